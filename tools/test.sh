@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test through CTest. Pass "asan" to use the sanitizer build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = asan ]; then
+  "$root/tools/build.sh" build-asan -DSPLOOF_SANITIZE=ON -DSPLOOF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
+  cd "$root/build-asan"
+else
+  "$root/tools/build.sh" build -DSPLOOF_WERROR=ON
+  cd "$root/build"
+fi
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --output-on-failure -j "$(nproc)"
