@@ -1,0 +1,74 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+namespace {
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+std::string Usage() {
+    return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
+           "              [--log FILE|-] [--data-dir DIR] [--help]\n"
+           "  --scene FILE    scene file to load (default: the game scene)\n"
+           "  --headless      no window and no audio device\n"
+           "  --frames N      exit after N frames\n"
+           "  --fixed-dt S    every frame takes S seconds of game time (deterministic runs)\n"
+           "  --seed N        seed of the random numbers (deterministic runs)\n"
+           "  --log FILE|-    write the debug log to FILE, or to stderr with -\n"
+           "  --data-dir DIR  folder of the player's files (default: the user's data folder)\n"
+           "  --help          show this text\n";
+}
+
+std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        auto missing = [&] { return UsageError{std::string(flag) + " needs a value"}; };
+        auto bad = [&](std::string_view v) {
+            return UsageError{"bad value for " + std::string(flag) + ": '" + std::string(v) + "'"};
+        };
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir") {
+            const auto v = value();
+            if (!v || v->empty()) return missing();
+            (flag == "--scene" ? options.scene : flag == "--log" ? options.log : options.dataDir) = std::string(*v);
+        } else if (flag == "--frames") {
+            const auto v = value();
+            if (!v) return missing();
+            std::int64_t frames = 0;
+            if (!ParseNumber(*v, frames) || frames < 0) return bad(*v);
+            options.frames = frames;
+        } else if (flag == "--fixed-dt") {
+            const auto v = value();
+            if (!v) return missing();
+            double dt = 0;
+            if (!ParseNumber(*v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return bad(*v);
+            options.fixedDt = dt;
+        } else if (flag == "--seed") {
+            const auto v = value();
+            if (!v) return missing();
+            std::uint32_t seed = 0;
+            if (!ParseNumber(*v, seed)) return bad(*v);
+            options.seed = seed;
+        } else {
+            return UsageError{"unknown option '" + std::string(flag) + "'"};
+        }
+    }
+    return options;
+}
+
+}  // namespace app

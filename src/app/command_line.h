@@ -1,0 +1,31 @@
+// The program's command line: what to load, how to run (window or headless, real or fixed
+// clock, seed), where to log and where the player's files go.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+struct Options {
+    std::string scene;
+    bool headless = false;
+    std::optional<std::int64_t> frames;
+    std::optional<double> fixedDt;
+    std::optional<std::uint32_t> seed;
+    std::string log;  // "" none, "-" stderr, else a file
+    std::string dataDir;
+    bool help = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+/// Parses argv; an unknown flag, a missing or bad value gives a UsageError.
+std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* argv);
+std::string Usage();
+
+}  // namespace app

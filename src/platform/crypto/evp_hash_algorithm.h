@@ -1,0 +1,27 @@
+// A digest computed by OpenSSL's EVP interface, for the algorithm named at construction.
+#pragma once
+
+#include "platform/crypto/hash_algorithm.h"
+
+// OpenSSL's own forward declaration of EVP_MD, so that this header does not pull in OpenSSL.
+struct evp_md_st;
+
+namespace crypto {
+
+class EvpHashAlgorithm : public HashAlgorithm {
+public:
+    ~EvpHashAlgorithm() override;
+
+protected:
+    /// Fetches the algorithm by its OpenSSL name ("SHA256", "MD5"); throws std::runtime_error
+    /// when this OpenSSL does not offer it.
+    explicit EvpHashAlgorithm(const char* name);
+
+private:
+    std::vector<std::uint8_t> Digest(std::span<const std::uint8_t> bytes) const override;
+
+    const char* name_;
+    evp_md_st* md_;
+};
+
+}  // namespace crypto

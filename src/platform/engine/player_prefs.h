@@ -1,0 +1,53 @@
+// The player-preferences store: named 32-bit integers and texts that outlive the process, kept
+// in <dataDir>/prefs.json. Main thread only.
+//
+// The file is one flat, pretty-printed JSON object (integers as JSON integers, texts as JSON
+// strings) that a player may edit by hand. Writes are atomic: prefs.json.tmp is written and
+// synced, renamed over prefs.json, and the folder is synced, so a crash leaves the old or the
+// new file, never a torn one. A file that cannot be used as it is (unreadable, not JSON, not an
+// object, or holding entries that are not a text or a 32-bit integer) is renamed to
+// prefs.json.damaged (replacing an older one), reported in one debug-log line, and its usable
+// entries are kept; the store is then dirty so that the next Save writes a good file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    /// Closes any open store, then loads <dataDir>/prefs.json (creating the folder when it is
+    /// missing). The entries held before (also those set before any Open) are replaced by the
+    /// file's. Before the first Open the store lives in memory only.
+    static void Open(const std::filesystem::path& dataDir);
+
+    /// Saves, then forgets every entry and the folder: the store is in memory only again.
+    static void Close();
+
+    /// The integer at `key`, or `defaultValue` when the key is absent or holds a text.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+
+    /// The text at `key`, or `defaultValue` when the key is absent or holds an integer.
+    static std::string GetString(std::string_view key, std::string defaultValue = "");
+    /// Texts are UTF-8; bytes that are not valid UTF-8 are written to the file as U+FFFD.
+    static void SetString(std::string_view key, std::string value);
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    /// Writes the file now when an entry changed since the last write; an unchanged store costs
+    /// one branch. Returns false when the write failed: the changes stay pending for the next
+    /// Save, and only the first failure in a row is logged (one line). Never throws. Before
+    /// Open it writes nothing and returns true.
+    static bool Save();
+
+    /// True when entries changed since they were last written (always so for changes made
+    /// before Open, which are never written).
+    static bool Dirty();
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// Builds scene objects from their scene-file description; shared by the loader and templates.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+
+struct BuildContext {
+    struct PendingReference {
+        std::string path;
+        std::string wanted;
+        std::string pointer;
+        SceneObject* templateRoot;
+        std::function<bool(SceneObject&)> bind;
+    };
+
+    Scene& scene;
+    std::string file;
+    std::filesystem::path assetRoot;
+    bool buildingTemplate = false;
+    SceneObject* templateRoot = nullptr;
+    std::vector<PendingReference> references;
+
+    SceneObject& BuildObject(const nlohmann::json& spec, SceneObject* parent, const std::string& pointer);
+    /// Binds every deferred reference; a path that names nothing stops the load.
+    void ResolveReferences();
+};
+
+}  // namespace engine

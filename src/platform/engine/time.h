@@ -1,0 +1,47 @@
+// Game time: the scene's clock (advanced once per frame by the frame loop, physics steps on
+// their own fixed clock) and the static accessors that game code reads.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Clock {
+public:
+    static constexpr double kMaxFrameTime = 1.0 / 3.0;
+    static constexpr double kDefaultFixedStep = 0.02;
+
+    /// Starts a frame that took `realSeconds` of real time; the game's frame time is capped.
+    void BeginFrame(double realSeconds);
+    /// Advances the physics clock by one step if game time has reached it; false otherwise.
+    bool TakeFixedStep();
+
+    double time() const { return time_; }
+    double deltaTime() const { return delta_; }
+    double unscaledDeltaTime() const { return unscaledDelta_; }
+    double fixedTime() const { return fixedTime_; }
+    double fixedStep() const { return fixedStep_; }
+    void setFixedStep(double seconds) { fixedStep_ = seconds; }
+    std::int64_t frameCount() const { return frame_; }
+
+private:
+    double time_ = 0.0;
+    double delta_ = 0.0;
+    double unscaledDelta_ = 0.0;
+    double fixedTime_ = 0.0;
+    double fixedStep_ = kDefaultFixedStep;
+    std::int64_t frame_ = 0;
+};
+
+/// The current scene's clock, as game code reads it.
+class Time {
+public:
+    static float GameTime();           // seconds of game time since the scene started
+    static float DeltaTime();          // game seconds of this frame, at most 1/3
+    static float UnscaledDeltaTime();  // real seconds since the previous frame
+    static float FixedDeltaTime();     // the physics step length
+    static float FixedTime();          // the physics clock
+    static std::int64_t FrameCount();
+};
+
+}  // namespace engine
