@@ -1,0 +1,21 @@
+#include "effects/smooth_follow_target.h"
+
+#include <limits>
+
+#include "platform/engine/interpolation.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+
+ENGINE_REGISTER_COMPONENT(SmoothFollowTarget, "SmoothFollowTarget")
+
+void SmoothFollowTarget::Reflect(engine::FieldList<SmoothFollowTarget>& fields) {
+    fields.Field("target", &SmoothFollowTarget::target).Field("smoothTime", &SmoothFollowTarget::smoothTime);
+}
+
+void SmoothFollowTarget::Start() { offset = transform().position() - target->transform().position(); }
+
+void SmoothFollowTarget::Update() {
+    const engine::Vector3 goal = target->transform().position() + offset;
+    transform().SetPosition(engine::SmoothDamp(transform().position(), goal, velocity, smoothTime,
+                                               std::numeric_limits<float>::infinity(), engine::Time::DeltaTime()));
+}

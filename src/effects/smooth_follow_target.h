@@ -1,0 +1,20 @@
+// Follows a target at the offset found on the first frame with critically damped smoothing.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/math.h"
+
+class SmoothFollowTarget : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<SmoothFollowTarget>& fields);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Ref<engine::SceneObject> target;
+    float smoothTime = 0.3f;
+    engine::Vector3 offset{0.0f};
+    engine::Vector3 velocity{0.0f};
+};
