@@ -26,6 +26,9 @@ public:
     /// Saves, then forgets every entry and the folder: the store is in memory only again.
     static void Close();
 
+    // A setter replaces an entry of the other type under the same key; setting the value an
+    // entry already holds changes nothing, so no write follows.
+
     /// The integer at `key`, or `defaultValue` when the key is absent or holds a text.
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
