@@ -1,0 +1,54 @@
+// One line of text in DejaVu Sans (or a font file from the assets). In the world it is anchored
+// at the object's position and `fontSize` is its line height in world units; on a canvas (on an
+// object with a RectTransform) it is laid out in the element's rectangle, vertically centred,
+// and `fontSize` is in canvas units. Both scale with the object.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/drawable.h"
+
+namespace engine {
+
+inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+template <>
+struct FieldTraits<TextAlignment> {
+    /// "left", "center" or "right".
+    static void Read(const nlohmann::json& j, TextAlignment& out, const FieldReader& r);
+};
+
+/// A font field: the path of a .ttf under the asset folder; a missing file stops the load.
+struct FontFile {
+    std::string path = kDefaultFontFile;
+};
+
+template <>
+struct FieldTraits<FontFile> {
+    static void Read(const nlohmann::json& j, FontFile& out, const FieldReader& r);
+};
+
+class TextLabel : public Drawable {
+public:
+    static void Reflect(FieldList<TextLabel>& fields);
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float size) { fontSize_ = size; }
+    TextAlignment alignment() const { return alignment_; }
+    void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    const std::string& fontFile() const { return font_.path; }
+
+    void DrawInWorld(DrawList& out, const WorldView& view) const override;
+    void DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const override;
+
+private:
+    std::string text_;
+    float fontSize_ = 0.5f;
+    TextAlignment alignment_ = TextAlignment::Center;
+    FontFile font_;
+};
+
+}  // namespace engine
