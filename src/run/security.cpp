@@ -1,0 +1,19 @@
+#include "run/security.h"
+
+#include <algorithm>
+
+#include "platform/crypto/hex.h"
+
+namespace {
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string Security::GetHash(const crypto::HashAlgorithm& hashAlgorithm, std::string_view input) {
+    return crypto::ToHexLower(hashAlgorithm.ComputeHash(input));
+}
+
+bool Security::VerifyHash(const crypto::HashAlgorithm& hashAlgorithm, std::string_view input, std::string_view hash) {
+    const std::string computed = GetHash(hashAlgorithm, input);
+    return std::equal(computed.begin(), computed.end(), hash.begin(), hash.end(),
+                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
+}

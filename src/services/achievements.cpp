@@ -1,0 +1,46 @@
+#include "services/achievements.h"
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/scene.h"
+#include "platform/gameservices/mobile_services_runtime.h"
+
+using gameservices::MobileServicesRuntime;
+
+ENGINE_REGISTER_COMPONENT(Achievements, "Achievements")
+
+namespace {
+constexpr const char* kWelcome = "Welcome!";
+}
+
+Achievements& Achievements::Instance() {
+    if (!_achievements) _achievements = &engine::Scene::Current().CreateDetached<Achievements>();
+    return *_achievements;
+}
+
+void Achievements::ShowAchievemenstUI() {
+    engine::Debug::Log("Attempting to show Achievements");
+    gameservices::GameServicesClient& client = MobileServicesRuntime::GameServices();
+    if (client.IsInitialized()) {
+        engine::Debug::Log("showing Achievements");
+        client.ShowAchievementsUI();
+        return;
+    }
+    client.Initialize();
+}
+
+void Achievements::UnlockAchievement(std::string_view achievement) {
+    MobileServicesRuntime::GameServices().UnlockAchievement(achievement);
+}
+
+void Achievements::RevealAchievement() { MobileServicesRuntime::GameServices().RevealAchievement(kWelcome); }
+
+void Achievements::ReportachievementProgress() {
+    MobileServicesRuntime::GameServices().ReportAchievementProgress(kWelcome, 50.0);
+}
+
+void Achievements::GetAllAchievements() {
+    for (const gameservices::ServiceId& achievement : MobileServicesRuntime::GameServices().ConfiguredAchievements()) {
+        engine::Debug::Log("Achievement name: {}", achievement.name);
+    }
+}

@@ -1,0 +1,44 @@
+#include "services/ads_manager.h"
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/debug_log.h"
+#include "platform/gameservices/mobile_services_runtime.h"
+
+using gameservices::MobileServicesRuntime;
+
+ENGINE_REGISTER_COMPONENT(AdsManager, "AdsManager")
+
+void AdsManager::ShowInterstitialAd() {
+    engine::Debug::Log("Showing an ineterstital Ad.");
+    ads::AdsClient& client = MobileServicesRuntime::Ads();
+    if (client.IsInterstitialAdReady()) {
+        engine::Debug::Log("Ad is Ready.");
+        client.ShowInterstitialAd();
+    } else {
+        engine::Debug::Log("Ad is NOT Ready.");
+    }
+}
+
+void AdsManager::OnEnable() {
+    // The handler checks that this component still lives: a scene torn down as a whole
+    // destroys its components without disabling them first.
+    completedSubscription_ = MobileServicesRuntime::Ads().SubscribeInterstitialAdCompleted(
+        [self = engine::Ref<AdsManager>(this)](std::string_view network, std::string_view location) {
+            if (AdsManager* manager = self.get()) manager->InterstitialAdCompletedHandler(network, location);
+        });
+}
+
+void AdsManager::Start() { Instance = this; }
+
+void AdsManager::OnDisable() {
+    MobileServicesRuntime::Ads().UnsubscribeInterstitialAdCompleted(completedSubscription_);
+    completedSubscription_ = 0;
+}
+
+void AdsManager::InterstitialAdCompletedHandler(std::string_view, std::string_view) {
+    engine::Debug::Log("Interstitial ad has been closed.");
+}
+
+void AdsManager::GrantConsent() { MobileServicesRuntime::Ads().GrantDataPrivacyConsent(); }
+
+void AdsManager::RevokeConsent() { MobileServicesRuntime::Ads().RevokeDataPrivacyConsent(); }

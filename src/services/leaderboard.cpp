@@ -1,0 +1,35 @@
+#include "services/leaderboard.h"
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/scene.h"
+#include "platform/gameservices/mobile_services_runtime.h"
+
+using gameservices::MobileServicesRuntime;
+
+ENGINE_REGISTER_COMPONENT(Leaderboard, "Leaderboard")
+
+Leaderboard& Leaderboard::Instance() {
+    if (!_leaderboard) _leaderboard = &engine::Scene::Current().CreateDetached<Leaderboard>();
+    return *_leaderboard;
+}
+
+void Leaderboard::LoadFromLeaderboard(gameservices::GameServicesClient::ScoreLoadedCallback onLoad) {
+    MobileServicesRuntime::GameServices().LoadLocalUserScore(kHighScore, std::move(onLoad));
+}
+
+void Leaderboard::AddScoreToLeaderboard(int score) {
+    MobileServicesRuntime::GameServices().ReportScore(static_cast<std::int64_t>(score), kHighScore);
+}
+
+void Leaderboard::ShowLeaderboard() {
+    engine::Debug::Log("ATTEMPTING TO SHOW THE LEADERBOARD");
+    gameservices::GameServicesClient& client = MobileServicesRuntime::GameServices();
+    if (client.IsInitialized()) {
+        engine::Debug::Log("SHOWING THE DAMN LEADERBOARD");
+        client.ShowLeaderboardUI();
+        return;
+    }
+    client.Initialize();
+    engine::Debug::Log("INITIALIZING GAME SERVICES");
+}
