@@ -342,6 +342,7 @@ void Scene::DestroyNow(SceneObject& object) {
         o->destroyed_ = true;
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
+            if (c.destroyed_) continue;  // destroyed on its own earlier in this flush
             c.destroyed_ = true;
             if (c.awoken_ && c.object_) c.OnDestroy();
         }
