@@ -1,0 +1,137 @@
+// The built program, run as a player or a script would: a headless fixed-step run of the sample
+// scene, broken scene files, and a bad command line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Outcome RunProgram(const std::vector<std::string>& arguments) {
+    const fs::path dir = fs::temp_directory_path() / ("sploof-app-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
+
+    std::vector<std::string> argv{SPLOOF_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> rawArgv;
+    for (std::string& a : argv) rawArgv.push_back(a.data());
+    rawArgv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, SPLOOF_BINARY, &actions, nullptr, rawArgv.data(), environ) == 0) {
+        int wstatus = 0;
+        if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) outcome.status = WEXITSTATUS(wstatus);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.out = ReadFile(outFile);
+    outcome.err = ReadFile(errFile);
+    fs::remove_all(dir);
+    return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ProgramTest, HeadlessFixedStepRunOfTheSampleSceneLogsTheFrameOrder) {
+    const Outcome run = RunProgram({"--headless", "--frames", "120", "--fixed-dt", "0.0166667", "--log", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> laterFrame = {
+        "Logger: Update frame {}", "Child: Update frame {}", "Logger: task after next frame frame {}",
+        "Logger: LateUpdate frame {}", "Child: LateUpdate frame {}", "Logger: task at end of frame frame {}"};
+    std::vector<std::string> expected = {
+        "Logger: Awake frame 0", "Child: Awake frame 0", "Logger: OnEnable frame 0", "Child: OnEnable frame 0",
+        "Logger: Start frame 1", "Child: Start frame 1", "Logger: Update frame 1", "Child: Update frame 1",
+        "Logger: LateUpdate frame 1", "Child: LateUpdate frame 1", "Logger: task at end of frame frame 1"};
+    for (const char* frame : {"2", "3"}) {
+        for (std::string line : laterFrame) expected.push_back(line.replace(line.find("{}"), 2, frame));
+    }
+    EXPECT_EQ(Lines(run.err), expected);  // the loggers fall silent after frame 3
+    EXPECT_EQ(run.out, "");
+}
+
+struct BrokenScene {
+    const char* file;
+    const char* message;  // after "sploof: <path>: "
+};
+
+class BrokenSceneTest : public ::testing::TestWithParam<BrokenScene> {};
+
+TEST_P(BrokenSceneTest, ExitsWithTheLoadMessage) {
+    const std::string path = std::string(SPLOOF_TEST_DIR) + "/app/fixtures/" + GetParam().file;
+    const Outcome run = RunProgram({"--headless", "--frames", "5", "--scene", path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sploof: " + path + ": " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSceneTest,
+    ::testing::Values(BrokenScene{"unknown_component.json", "/objects/1/components/0/type: unknown component type \"Wobble\""},
+                      BrokenScene{"wrong_type.json", "/objects/0/components/0/frameTask: expected true or false, found a text"},
+                      BrokenScene{"malformed.json", "/: malformed JSON at line 3, column 21"},
+                      BrokenScene{"missing.json", "/: cannot read the scene file"}),
+    [](const auto& info) {
+        std::string name = fs::path(info.param.file).stem().string();
+        std::erase(name, '_');
+        return name;
+    });
+
+struct BadCommandLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLineTest, ExitsWithStatusTwoAndTheUsage) {
+    const Outcome run = RunProgram(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_GE(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], std::string("sploof: ") + GetParam().message);
+    EXPECT_TRUE(lines[1].starts_with("usage: sploof ")) << lines[1];
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLineTest,
+    ::testing::Values(BadCommandLine{"UnknownFlag", {"--turbo"}, "unknown option '--turbo'"},
+                      BadCommandLine{"FramesNotANumber", {"--frames", "abc"}, "bad value for --frames: 'abc'"},
+                      BadCommandLine{"NegativeFixedDt", {"--fixed-dt", "-1"}, "bad value for --fixed-dt: '-1'"},
+                      BadCommandLine{"MissingValue", {"--headless", "--frames"}, "--frames needs a value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

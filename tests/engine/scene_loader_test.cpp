@@ -1,0 +1,91 @@
+// Every kind of scene-file error stops the load with one message naming the file, the JSON
+// pointer and what was expected, and leaves nothing of the file in the scene.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_error.h"
+#include "platform/engine/scene_loader.h"
+
+namespace {
+
+class TestPointer : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<TestPointer>& fields) { fields.Field("target", &TestPointer::target); }
+
+private:
+    engine::Ref<engine::SceneObject> target;
+};
+
+ENGINE_REGISTER_COMPONENT(TestPointer, "TestPointer")
+
+struct BrokenFile {
+    const char* name;
+    const char* text;
+    const char* message;
+};
+
+class SceneErrorTest : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(SceneErrorTest, StopsWithOneMessageAndBuildsNothing) {
+    engine::Scene scene;
+    engine::Debug::StartCapture();
+    std::string message;
+    try {
+        engine::SceneLoader::LoadText(scene, GetParam().text, "broken.json", ".");
+    } catch (const engine::SceneError& error) {
+        message = error.what();
+    }
+    engine::Debug::StopCapture();
+    EXPECT_EQ(message, GetParam().message);
+    EXPECT_TRUE(scene.roots().empty());
+    EXPECT_TRUE(engine::Debug::Captured().empty()) << "a hook ran: " << engine::Debug::Captured().front();
+}
+
+// A sound object ahead of the fault: its logger would write its Awake if any of the file survived.
+#define SOUND_OBJECT R"({"name": "Fine", "components": [{"type": "HookLogger", "label": "Fine"}]})"
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SceneErrorTest,
+    ::testing::Values(
+        BrokenFile{"MalformedJson", "{\"objects\": [" SOUND_OBJECT ",\n  {\"name\": }]}",
+                   "broken.json: /: malformed JSON at line 2, column 12"},
+        BrokenFile{"NotAnObject", "[]", "broken.json: /: expected a scene object, found an array"},
+        BrokenFile{"MissingObjects", R"({"templates": {}})", "broken.json: /: missing required section \"objects\""},
+        BrokenFile{"UnknownSection", R"({"objects": [], "levels": []})",
+                   "broken.json: /levels: unknown key \"levels\" of a scene"},
+        BrokenFile{"UnknownComponentType", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "components": [{"type": "Nope"}]}]})",
+                   "broken.json: /objects/1/components/0/type: unknown component type \"Nope\""},
+        BrokenFile{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "colour": 1}]}]})",
+                   "broken.json: /objects/0/components/0/colour: unknown field \"colour\" of HookLogger"},
+        BrokenFile{"UnknownObjectKey", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "layer": 3}]})",
+                   "broken.json: /objects/1/layer: unknown key \"layer\" of an object"},
+        BrokenFile{"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "lastFrame": "3"}]}]})",
+                   "broken.json: /objects/0/components/0/lastFrame: expected an integer, found a text"},
+        BrokenFile{"WrongVectorElement", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "position": [1, "up"]}]})",
+                   "broken.json: /objects/1/position/1: expected a number, found a text"},
+        BrokenFile{"MissingName", R"({"objects": [)" SOUND_OBJECT R"(, {"children": []}]})",
+                   "broken.json: /objects/1: missing required key \"name\" of an object"},
+        BrokenFile{"ReferenceToNothing", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "components": [{"type": "TestPointer", "target": "Fine/Nowhere"}]}]})",
+                   "broken.json: /objects/1/components/0/target: reference to nothing: no object at \"Fine/Nowhere\""},
+        BrokenFile{"TemplatePathOutsideTemplate", R"({"objects": [{"name": "A", "components": [{"type": "TestPointer", "target": "~/B"}]}]})",
+                   "broken.json: /objects/0/components/0/target: reference to nothing: \"~\" paths are only for templates"},
+        BrokenFile{"ReferenceToNothingInTemplate",
+                   R"({"objects": [)" SOUND_OBJECT R"(], "templates": {"P": {"name": "P", "components": [{"type": "TestPointer", "target": "~/Missing"}]}}})",
+                   "broken.json: /templates/P/components/0/target: reference to nothing: no object at \"~/Missing\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoaderTest, MissingFileIsNamedInTheMessage) {
+    engine::Scene scene;
+    try {
+        engine::SceneLoader::Load(scene, "no/such/scene.json");
+        FAIL() << "loaded a missing file";
+    } catch (const engine::SceneError& error) {
+        EXPECT_STREQ(error.what(), "no/such/scene.json: /: cannot read the scene file");
+    }
+}
+
+}  // namespace
