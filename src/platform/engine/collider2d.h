@@ -20,12 +20,21 @@ namespace engine {
 class PhysicsWorld2D;
 class Rigidbody2D;
 struct ColliderShape;
-struct ShapePlacement;
+
+/// Where a collider's local geometry lands in its body's frame: a 2D linear map (the object's
+/// scale and its rotation and position below the body's object) and a translation, plus the
+/// factor for radii (the larger of the object's |x| and |y| world scale).
+struct ShapePlacement {
+    glm::mat2 linear{1.0f};
+    Vector2 translation{0.0f};
+    float radiusScale = 1.0f;
+
+    Vector2 Apply(Vector2 local) const { return linear * local + translation; }
+    friend bool operator==(const ShapePlacement&, const ShapePlacement&) = default;
+};
 
 class Collider2D : public Component {
 public:
-    static void Reflect(FieldList<Collider2D>& fields);
-
     /// A trigger reports enters and exits and does not push.
     bool isTrigger() const { return isTrigger_; }
     void SetTrigger(bool trigger);
@@ -61,7 +70,9 @@ protected:
     /// line) when the scaled geometry is degenerate.
     virtual bool BuildShape(const ShapePlacement& placement, ColliderShape& out) const = 0;
     /// The geometry changed: the shape is rebuilt before the next physics step.
-    void GeometryChanged();
+    void GeometryChanged() { geometryDirty_ = true; }
+    /// Writes why the shape cannot be built ("BoxCollider2D on 'Floor': <why>").
+    void RefuseShape(const char* type, const char* why) const;
 
 private:
     friend class PhysicsWorld2D;
@@ -72,15 +83,15 @@ private:
     float bounciness_ = 0.0f;
     float density_ = 1.0f;
 
-    PhysicsWorld2D* world_ = nullptr;  // while enabled
+    PhysicsWorld2D* world_ = nullptr;   // while enabled
     Rigidbody2D* rigidbody_ = nullptr;  // the body it belongs to, if any
     b2Body* ownBody_ = nullptr;         // the body of its own, when it has no Rigidbody2D
-    b2Fixture* fixture_ = nullptr;
+    std::vector<b2Fixture*> fixtures_;  // one per Box2D shape (an edge chain has several)
     bool geometryDirty_ = false;
-    // What the shape was built from, to notice scale and placement changes.
-    Vector2 builtScale_{0.0f};
-    Vector3 builtLocalPosition_{0.0f};
-    Quaternion builtLocalRotation_ = kIdentityRotation;
+    ShapePlacement builtPlacement_;     // what the fixtures were built for
+    // The transform last pushed to the body of its own.
+    Vector3 syncedPosition_{0.0f};
+    Quaternion syncedRotation_ = kIdentityRotation;
 };
 
 class BoxCollider2D : public Collider2D {

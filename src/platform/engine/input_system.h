@@ -73,14 +73,18 @@ private:
     struct Finger {
         int id;
         Vector2 position;
+        Vector2 previous;  // at the end of the previous frame
         TouchPhase phase;
     };
 
-    bool Refuse(const char* what, int fingerId, Vector2 position) const;
-    void FeedScript(const Scene& scene);
+    bool Refused(const char* what, int fingerId, Vector2 position) const;
+    Finger* FindFinger(int id);
+    /// An event of a finger that already changed phase this frame waits for the next one.
+    bool MustWait(int fingerId);
+    void Apply(const RawEvent& event);
     void UpdateFingers();
     void UpdateAxes(float seconds);
-    bool Held(KeyCode key) const;
+    bool Held(KeyCode key) const { return held_[static_cast<std::size_t>(key)]; }
 
     int screenWidth_ = kDefaultScreenWidth;
     int screenHeight_ = kDefaultScreenHeight;
@@ -89,7 +93,7 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     std::vector<bool> held_;
-    int keysPressed_ = 0;
+    int keysPressed_ = 0;  // since the last frame
     bool anyKeyDown_ = false;
     float horizontal_ = 0.0f;
     float vertical_ = 0.0f;

@@ -77,6 +77,11 @@ private:
 
     PhysicsWorld2D* world_ = nullptr;  // while enabled
     b2Body* body_ = nullptr;           // while enabled
+    // The transform last pushed to or pulled from the body, and the body's pose then.
+    Vector3 syncedPosition_{0.0f};
+    Quaternion syncedRotation_ = kIdentityRotation;
+    Vector2 bodyPosition_{0.0f};
+    float bodyAngle_ = 0.0f;
     // Kept while the body is out of the world, restored when it returns.
     Vector2 velocity_{0.0f};
     float angularVelocity_ = 0.0f;
