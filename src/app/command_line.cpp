@@ -6,6 +6,9 @@
 
 namespace app {
 namespace {
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 8192;
+
 template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -15,15 +18,19 @@ bool ParseNumber(std::string_view text, T& out) {
 
 std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
-           "              [--log FILE|-] [--data-dir DIR] [--help]\n"
-           "  --scene FILE    scene file to load (default: the game scene)\n"
-           "  --headless      no window and no audio device\n"
-           "  --frames N      exit after N frames\n"
-           "  --fixed-dt S    every frame takes S seconds of game time (deterministic runs)\n"
-           "  --seed N        seed of the random numbers (deterministic runs)\n"
-           "  --log FILE|-    write the debug log to FILE, or to stderr with -\n"
-           "  --data-dir DIR  folder of the player's files (default: the user's data folder)\n"
-           "  --help          show this text\n";
+           "              [--screenshot FILE] [--size WxH] [--input FILE] [--log FILE|-]\n"
+           "              [--data-dir DIR] [--help]\n"
+           "  --scene FILE       scene file to load (default: the game scene)\n"
+           "  --headless         no window and no audio device\n"
+           "  --frames N         exit after N frames\n"
+           "  --fixed-dt S       every frame takes S seconds of game time (deterministic runs)\n"
+           "  --seed N           seed of the random numbers (deterministic runs)\n"
+           "  --screenshot FILE  write the last frame as a PNG picture\n"
+           "  --size WxH         window (or headless picture) size in pixels (default: 540x960)\n"
+           "  --input FILE       play a script of touches (see the input scripts' format)\n"
+           "  --log FILE|-       write the debug log to FILE, or to stderr with -\n"
+           "  --data-dir DIR     folder of the player's files (default: the user's data folder)\n"
+           "  --help             show this text\n";
 }
 
 std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* argv) {
@@ -42,10 +49,28 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             options.help = true;
         } else if (flag == "--headless") {
             options.headless = true;
-        } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir") {
+        } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir" || flag == "--screenshot" ||
+                   flag == "--input") {
             const auto v = value();
             if (!v || v->empty()) return missing();
-            (flag == "--scene" ? options.scene : flag == "--log" ? options.log : options.dataDir) = std::string(*v);
+            std::string& target = flag == "--scene"        ? options.scene
+                                  : flag == "--log"        ? options.log
+                                  : flag == "--data-dir"   ? options.dataDir
+                                  : flag == "--screenshot" ? options.screenshot
+                                                           : options.input;
+            target = std::string(*v);
+        } else if (flag == "--size") {
+            const auto v = value();
+            if (!v) return missing();
+            const std::size_t x = v->find('x');
+            int width = 0, height = 0;
+            if (x == std::string_view::npos || !ParseNumber(v->substr(0, x), width) ||
+                !ParseNumber(v->substr(x + 1), height) || width < kMinSide || height < kMinSide || width > kMaxSide ||
+                height > kMaxSide) {
+                return bad(*v);
+            }
+            options.width = width;
+            options.height = height;
         } else if (flag == "--frames") {
             const auto v = value();
             if (!v) return missing();

@@ -1,5 +1,6 @@
 // The program's command line: what to load, how to run (window or headless, real or fixed
-// clock, seed), where to log and where the player's files go.
+// clock, seed, window size, scripted input), what to keep (a screenshot of the last frame),
+// where to log and where the player's files go.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct Options {
     std::optional<std::uint32_t> seed;
     std::string log;  // "" none, "-" stderr, else a file
     std::string dataDir;
+    std::string screenshot;  // PNG of the last frame
+    std::string input;       // a script of touches
+    int width = 540;         // of the window, or of the headless picture
+    int height = 960;
     bool help = false;
 };
 

@@ -1,18 +1,69 @@
-// sploof: parses the command line, loads the scene and runs its frames.
+// sploof: parses the command line, opens the window (or runs headless), loads the scene and
+// runs its frames. The preferences store is written at the end of every frame and at quit.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "app/command_line.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/backend/sdl/app_host.h"
+#include "platform/backend/sdl/sdl_data_folder.h"
 #include "platform/engine/debug_log.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/input_system.h"
+#include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_error.h"
 #include "platform/engine/scene_loader.h"
 
 namespace {
-constexpr double kFrameSeconds = 1.0 / 60.0;
+
+bool OpenPreferences(const app::Options& options) {
+    std::filesystem::path folder = options.dataDir;
+    if (folder.empty()) {
+        std::string error;
+        folder = backend::DefaultDataFolder(error);
+        if (folder.empty()) {
+            std::fprintf(stderr, "sploof: no folder for the player's files (%s); use --data-dir\n", error.c_str());
+            return false;
+        }
+    }
+    engine::PlayerPrefs::Open(folder);
+    return true;
+}
+
+/// Loads the scene and the input script into the app's scene, then runs it.
+int LoadAndRun(backend::AppHost& app, const app::Options& options) {
+    const std::filesystem::path scenePath = options.scene.empty()
+                                                ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "sample.json"
+                                                : std::filesystem::path(options.scene);
+    try {
+        engine::SceneLoader::Load(app.scene(), scenePath);
+        if (!options.input.empty()) {
+            engine::InputSystem::Of(app.scene()).Play(engine::InputScript::Load(options.input));
+        }
+    } catch (const engine::SceneError& error) {
+        std::fprintf(stderr, "sploof: %s\n", error.what());
+        return 1;
+    } catch (const engine::InputScriptError& error) {
+        std::fprintf(stderr, "sploof: %s\n", error.what());
+        return 1;
+    }
+    return app.Run();
+}
+
+int OpenAndRun(const app::Options& options, backend::RunSettings settings) {
+    std::string error;
+    std::unique_ptr<backend::AppHost> app = options.headless ? backend::OpenHeadlessApp(std::move(settings), error)
+                                                             : backend::OpenWindowApp(std::move(settings), error);
+    if (!app) {
+        std::fprintf(stderr, "sploof: %s\n", error.c_str());
+        return 1;
+    }
+    return LoadAndRun(*app, options);
+}
 
 int Run(const app::Options& options) {
     if (options.log == "-") {
@@ -23,32 +74,17 @@ int Run(const app::Options& options) {
     }
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(now)));
+    if (!OpenPreferences(options)) return 1;
 
-    const std::filesystem::path scenePath =
-        options.scene.empty() ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "sample.json" : std::filesystem::path(options.scene);
-    engine::Scene scene;
-    try {
-        engine::SceneLoader::Load(scene, scenePath);
-    } catch (const engine::SceneError& error) {
-        std::fprintf(stderr, "sploof: %s\n", error.what());
-        return 1;
-    }
-
-    auto last = std::chrono::steady_clock::now();
-    for (std::int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
-        double dt = kFrameSeconds;
-        if (options.fixedDt) {
-            dt = *options.fixedDt;
-        } else {
-            const auto next = last + std::chrono::duration<double>(kFrameSeconds);
-            std::this_thread::sleep_until(next);
-            const auto current = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(current - last).count();
-            last = current;
-        }
-        scene.Frame(dt);
-    }
-    return 0;
+    backend::RunSettings settings;
+    settings.frames = options.frames;
+    settings.fixedDt = options.fixedDt;
+    settings.screenshot = options.screenshot;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.frameEnd = [] { engine::PlayerPrefs::Save(); };
+    settings.quit = [] { engine::PlayerPrefs::Save(); };
+    return OpenAndRun(options, std::move(settings));
 }
 }  // namespace
 

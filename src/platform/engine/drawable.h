@@ -1,5 +1,5 @@
 // Base of the components that draw: a sorting value (world drawables are drawn in ascending
-// order, ties in creation order; canvas elements are drawn in hierarchy order), a colour, and a
+// order, ties in hierarchy order; canvas elements are drawn in hierarchy order), a colour, and a
 // tint that the engine sets for interaction states (a pressed button) and that is not saved.
 #pragma once
 

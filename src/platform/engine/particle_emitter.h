@@ -3,7 +3,8 @@
 // (each between half and full speed), pulled down by `gravity` (world units a second squared);
 // they live `lifetime` seconds, shrinking a little and fading out. Particles move in world
 // space (they stay behind when the object moves) and are simulated in game time. The random
-// spread comes from the emitter's own generator (seeded by "seed"), not the game's.
+// spread comes from the emitter's own generator (seeded by "seed"), not the game's. With
+// "playOnAwake" a burst goes off whenever the emitter is enabled.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
     bool isPlaying() const { return !particles_.empty(); }
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void DrawInWorld(DrawList& out, const WorldView& view) const override;
 
@@ -42,7 +44,8 @@ private:
     float lifetime_ = 0.6f;
     float gravity_ = 6.0f;
     float size_ = 0.15f;
-    std::uint32_t seed_ = 1;
+    int seed_ = 1;
+    bool playOnAwake_ = false;
     std::mt19937 random_;
     std::vector<Particle> particles_;
 };

@@ -36,7 +36,7 @@ public:
     Rect rect() const;
     /// Maps the element's own units to canvas units: the parents' layout, scales and turns.
     glm::mat3 LocalToCanvas() const;
-    /// The element's rectangle in canvas units, ignoring scales and turns.
+    /// The bounds of the element's rectangle in canvas units, scales and turns included.
     Rect CanvasRect() const;
     /// Whether a point of the game view (pixels, origin bottom left, y up) of a view `viewSize`
     /// pixels large lies inside the element, scales and turns included.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/type_names.h"
 
 namespace engine {
 
@@ -21,11 +20,9 @@ class SceneMethods {
 public:
     template <typename T, typename R>
     static bool Register(std::string name, R (T::*method)()) {
-        Entries().push_back({TypeName<T>(), std::move(name), [method](Component& c) -> bool {
-                                 T* typed = dynamic_cast<T*>(&c);
-                                 if (typed) (typed->*method)();
-                                 return typed != nullptr;
-                             }});
+        Entries().push_back({std::move(name),
+                             [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; },
+                             [method](Component& c) { (static_cast<T&>(c).*method)(); }});
         return true;
     }
 
@@ -36,9 +33,9 @@ public:
 
 private:
     struct Entry {
-        std::string typeName;
         std::string method;
-        std::function<bool(Component&)> call;  // false when the component is not of the type
+        std::function<bool(const Component&)> matches;  // the component is of the exposing type
+        std::function<void(Component&)> call;
     };
     static std::vector<Entry>& Entries();
 };

@@ -1,0 +1,93 @@
+#include "platform/backend/headless/headless_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/backend/headless/headless_host.h"
+#include "platform/engine/application.h"
+#include "platform/engine/audio_system.h"
+#include "platform/engine/game_view.h"
+#include "platform/engine/input_system.h"
+#include "platform/engine/null_audio_output.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui_input_system.h"
+
+namespace backend {
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+}  // namespace
+
+std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string& error) {
+    std::unique_ptr<HeadlessApp> app(new HeadlessApp(std::move(settings)));
+    app->libraries_ = std::make_unique<SdlLibraries>(0);
+    if (!app->libraries_->ok()) {
+        error = app->libraries_->error();
+        return nullptr;
+    }
+    app->surface_ = SDL_CreateRGBSurfaceWithFormat(0, app->settings_.width, app->settings_.height, 32,
+                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (app->surface_) app->renderer_ = SDL_CreateSoftwareRenderer(app->surface_);
+    if (!app->renderer_) {
+        error = std::string("cannot make the picture to draw in: ") + SDL_GetError();
+        return nullptr;
+    }
+    app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
+
+    app->scene_ = std::make_unique<engine::Scene>();
+    engine::Scene& scene = *app->scene_;
+    const engine::Rect view = engine::LetterboxViewport(
+        {static_cast<float>(app->settings_.width), static_cast<float>(app->settings_.height)});
+    engine::InputSystem::Of(scene).SetScreenSize(static_cast<int>(view.width()), static_cast<int>(view.height()));
+    scene.AddSystem<engine::UiInputSystem>();
+    app->audio_ = &engine::NullAudioOutput::Install(scene);
+    app->renderSystem_ = &scene.AddSystem<SdlRenderSystem>(*app->sceneRenderer_);
+    // Draw only what is kept: every frame when the last one is not known in advance.
+    app->renderSystem_->SetEnabled(!app->settings_.screenshot.empty() && !app->settings_.frames);
+    engine::Application::SetBackend(nullptr);
+    return app;
+}
+
+HeadlessApp::~HeadlessApp() {
+    scene_.reset();
+    sceneRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+int HeadlessApp::Run() {
+    auto last = std::chrono::steady_clock::now();
+    std::int64_t frame = 0;
+    for (; !settings_.frames || frame < *settings_.frames; ++frame) {
+        double dt = kFrameSeconds;
+        if (settings_.fixedDt) {
+            dt = *settings_.fixedDt;
+        } else {
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(kFrameSeconds)));
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        if (settings_.frames && frame + 1 == *settings_.frames && !settings_.screenshot.empty()) {
+            renderSystem_->SetEnabled(true);
+        }
+        scene_->Frame(dt);
+        if (settings_.frameEnd) settings_.frameEnd();
+        if (engine::Application::quitRequested()) break;
+    }
+    if (settings_.quit) settings_.quit();
+    if (settings_.screenshot.empty()) return 0;
+    if (frame == 0 || (settings_.frames && frame < *settings_.frames)) sceneRenderer_->Draw(*scene_);  // ended early
+    SDL_RenderFlush(renderer_);
+    std::string error;
+    if (sceneRenderer_->SavePng(settings_.screenshot, error)) return 0;
+    std::fprintf(stderr, "sploof: cannot write the screenshot '%s': %s\n", settings_.screenshot.c_str(), error.c_str());
+    return 1;
+}
+
+std::unique_ptr<AppHost> OpenHeadlessApp(RunSettings settings, std::string& error) {
+    return HeadlessApp::Open(std::move(settings), error);
+}
+
+}  // namespace backend

@@ -1,0 +1,49 @@
+// The game without a window or an audio device, for tests, benchmarks, bots and screenshots:
+// sounds go to the recording null output, input comes only from scripts, and the frames are
+// drawn (when a screenshot is asked for) by the same drawing code as the window's, with SDL's
+// software renderer on a surface of the settings' size. Only the frame that is kept is drawn
+// when the frame count is known.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/app_host.h"
+#include "platform/backend/sdl/sdl_libraries.h"
+#include "platform/backend/sdl/sdl_scene_renderer.h"
+
+namespace engine {
+class NullAudioOutput;
+class Scene;
+}  // namespace engine
+
+namespace backend {
+
+class HeadlessApp : public AppHost {
+public:
+    /// Makes the scene with its input, UI, audio and render systems, ready for the scene file.
+    static std::unique_ptr<HeadlessApp> Open(RunSettings settings, std::string& error);
+    ~HeadlessApp() override;
+
+    engine::Scene& scene() override { return *scene_; }
+    engine::NullAudioOutput& audio() { return *audio_; }
+    /// Runs the frames (at most 60 a second of real time unless the frame time is fixed) until
+    /// the count is reached or the game quits; the exit status (1 when the screenshot failed).
+    int Run() override;
+
+private:
+    explicit HeadlessApp(RunSettings settings) : settings_(std::move(settings)) {}
+
+    RunSettings settings_;
+    std::unique_ptr<SdlLibraries> libraries_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
+    SdlRenderSystem* renderSystem_ = nullptr;
+    engine::NullAudioOutput* audio_ = nullptr;
+    std::unique_ptr<engine::Scene> scene_;
+};
+
+}  // namespace backend

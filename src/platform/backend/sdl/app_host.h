@@ -1,0 +1,39 @@
+// What the program runs: a scene with the systems of a platform (a window with its devices, or
+// headless), ready for the scene file, and the frame loop that drives it. This header keeps SDL
+// out of the program's own code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace backend {
+
+struct RunSettings {
+    std::optional<std::int64_t> frames;  // stop after this many frames
+    std::optional<double> fixedDt;       // every frame takes this much game time
+    std::string screenshot;              // PNG of the last frame, when not empty
+    int width = 540;                     // of the window, or of the headless picture
+    int height = 960;
+    std::function<void()> frameEnd;      // after every frame (the preferences store's save)
+    std::function<void()> quit;          // once, before the loop returns
+};
+
+class AppHost {
+public:
+    virtual ~AppHost() = default;
+    virtual engine::Scene& scene() = 0;
+    /// Runs frames until the program ends; its exit status.
+    virtual int Run() = 0;
+};
+
+/// The game in a window (see sdl_window_app.h); null with `error` set when there is no display.
+std::unique_ptr<AppHost> OpenWindowApp(RunSettings settings, std::string& error);
+
+}  // namespace backend

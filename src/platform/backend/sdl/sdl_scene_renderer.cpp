@@ -1,0 +1,49 @@
+#include "platform/backend/sdl/sdl_scene_renderer.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/engine/game_view.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_drawer.h"
+
+namespace backend {
+
+SDL_Rect SdlSceneRenderer::Viewport() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const engine::Rect view = engine::LetterboxViewport({static_cast<float>(width), static_cast<float>(height)});
+    return {static_cast<int>(view.min.x), static_cast<int>(view.min.y), static_cast<int>(view.width()),
+            static_cast<int>(view.height())};
+}
+
+void SdlSceneRenderer::Draw(const engine::Scene& scene) {
+    const SDL_Rect viewport = Viewport();
+    engine::DrawScene(scene, {static_cast<float>(viewport.w), static_cast<float>(viewport.h)}, list_);
+    draw_.Render(list_, viewport);
+}
+
+bool SdlSceneRenderer::SavePng(const std::filesystem::path& file, std::string& error) const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
+    if (!ok) error = SDL_GetError();
+    if (ok && IMG_SavePNG(surface, file.string().c_str()) != 0) {
+        error = IMG_GetError();
+        ok = false;
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void SdlRenderSystem::Render(engine::Scene& scene) {
+    if (enabled_) renderer_.Draw(scene);
+}
+
+}  // namespace backend

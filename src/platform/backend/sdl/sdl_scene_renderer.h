@@ -1,0 +1,51 @@
+// Draws a scene's frame with an SDL renderer, letterboxed into the renderer's whole output, and
+// saves what the renderer shows as a PNG. The render system does the drawing at the render
+// stage of each frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/backend/sdl/sdl_draw_renderer.h"
+#include "platform/engine/draw_list.h"
+#include "platform/engine/scene_system.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace backend {
+
+class SdlSceneRenderer {
+public:
+    explicit SdlSceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), draw_(renderer) {}
+
+    void Draw(const engine::Scene& scene);
+    /// The game view inside the renderer's output, in output pixels.
+    SDL_Rect Viewport() const;
+    const engine::DrawList& lastFrame() const { return list_; }
+    /// Writes the renderer's current picture; false with `error` set on failure.
+    bool SavePng(const std::filesystem::path& file, std::string& error) const;
+
+private:
+    SDL_Renderer* renderer_;
+    SdlDrawRenderer draw_;
+    engine::DrawList list_;
+};
+
+class SdlRenderSystem : public engine::SceneSystem {
+public:
+    explicit SdlRenderSystem(SdlSceneRenderer& renderer) : renderer_(renderer) {}
+
+    /// A headless run may draw only the frames it keeps.
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void Render(engine::Scene& scene) override;
+
+private:
+    SdlSceneRenderer& renderer_;
+    bool enabled_ = true;
+};
+
+}  // namespace backend

@@ -1,0 +1,165 @@
+#include "platform/backend/sdl/sdl_window_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/backend/sdl/sdl_mixer_output.h"
+#include "platform/engine/audio_system.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/game_view.h"
+#include "platform/engine/input_system.h"
+#include "platform/engine/null_audio_output.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/ui_input_system.h"
+
+namespace backend {
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::duration<double>(1.0 / 60.0);
+constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+}  // namespace
+
+std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::string& error) {
+    std::unique_ptr<SdlWindowApp> app(new SdlWindowApp(std::move(settings)));
+    SdlInput::ConfigureHints();
+    app->libraries_ = std::make_unique<SdlLibraries>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!app->libraries_->ok()) {
+        error = app->libraries_->error();
+        return nullptr;
+    }
+    app->window_ = SDL_CreateWindow("Sploof", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, app->settings_.width,
+                                    app->settings_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!app->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(app->window_, 180, 320);
+    app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!app->renderer_) app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!app->renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
+
+    std::unique_ptr<engine::AudioOutput> audio;
+    std::string audioError;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        audio = SdlMixerOutput::Open(audioError);
+    } else {
+        audioError = SDL_GetError();
+    }
+    if (!audio) {
+        std::fprintf(stderr, "sploof: no sound (%s)\n", audioError.c_str());
+        audio = std::make_unique<engine::NullAudioOutput>();
+    }
+    app->audio_ = audio.get();
+
+    app->scene_ = std::make_unique<engine::Scene>();
+    engine::Scene& scene = *app->scene_;
+    app->inputSystem_ = &engine::InputSystem::Of(scene);
+    scene.AddSystem<engine::UiInputSystem>();
+    scene.AddSystem<engine::AudioSystem>(std::move(audio));
+    scene.AddSystem<SdlRenderSystem>(*app->sceneRenderer_);
+    engine::Application::SetBackend(&app->application_);
+    app->UpdateGameView();
+    return app;
+}
+
+SdlWindowApp::~SdlWindowApp() {
+    engine::Application::SetBackend(nullptr);
+    scene_.reset();
+    sceneRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlWindowApp::UpdateGameView() {
+    SdlGameView view;
+    SDL_GetWindowSize(window_, &view.windowWidth, &view.windowHeight);
+    const engine::Rect r =
+        engine::LetterboxViewport({static_cast<float>(view.windowWidth), static_cast<float>(view.windowHeight)});
+    view.viewport = {static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.width()),
+                     static_cast<int>(r.height())};
+    input_.SetGameView(view, *inputSystem_);
+}
+
+bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) return false;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return false;
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateGameView(); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+int SdlWindowApp::Run() {
+    int status = 0;
+    bool paused = false;
+    bool screenshotTaken = false;
+    auto last = Clock::now();
+    for (std::int64_t frame = 0; !settings_.frames || frame < *settings_.frames;) {
+        SDL_Event event;
+        bool running = true;
+        while (running && SDL_PollEvent(&event)) {
+            running = HandleEvent(event);
+            if (running) input_.Feed(event, *inputSystem_);
+        }
+        if (!running) break;
+        const bool shouldPause = !focused_ || minimised_;
+        if (shouldPause != paused) {
+            paused = shouldPause;
+            audio_->SetPaused(paused);
+            engine::Debug::Log(paused ? "Window: paused" : "Window: resumed");
+        }
+        if (paused) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();  // the time away does not count
+            continue;
+        }
+
+        const auto start = Clock::now();
+        const double measured = std::chrono::duration<double>(start - last).count();
+        last = start;
+        scene_->Frame(settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured));
+        if (settings_.frameEnd) settings_.frameEnd();
+        ++frame;
+        // The picture must be read before it is presented: the back buffer is undefined after.
+        if (settings_.frames && frame == *settings_.frames && !settings_.screenshot.empty()) {
+            if (!SaveScreenshot()) status = 1;
+            screenshotTaken = true;
+        }
+        SDL_RenderPresent(renderer_);
+        if (engine::Application::quitRequested()) break;
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(kFramePeriod));
+    }
+    if (settings_.quit) settings_.quit();
+    if (!settings_.screenshot.empty() && !screenshotTaken) {  // ended early: the last state, drawn again
+        sceneRenderer_->Draw(*scene_);
+        if (!SaveScreenshot()) status = 1;
+    }
+    return status;
+}
+
+bool SdlWindowApp::SaveScreenshot() {
+    std::string error;
+    if (sceneRenderer_->SavePng(settings_.screenshot, error)) return true;
+    std::fprintf(stderr, "sploof: cannot write the screenshot '%s': %s\n", settings_.screenshot.c_str(), error.c_str());
+    return false;
+}
+
+std::unique_ptr<AppHost> OpenWindowApp(RunSettings settings, std::string& error) {
+    return SdlWindowApp::Open(std::move(settings), error);
+}
+
+}  // namespace backend

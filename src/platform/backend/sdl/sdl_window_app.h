@@ -1,0 +1,63 @@
+// The game in a window: a resizable portrait window (540 x 960 by default) with the 9:16 game
+// view letterboxed in it, drawn at the display's full resolution (HiDPI), sound on the audio
+// device (or the null output when there is none), touches and the mouse through SdlInput.
+//
+// The frame loop runs at most 60 frames a second (vsync where the display offers it, and a
+// limiter in any case). While the window is minimised or has lost the focus no frame runs and
+// the sound is held; the clock restarts from the moment it comes back, so nothing jumps.
+// Closing the window or Escape ends the loop; the quit hook runs first.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/app_host.h"
+#include "platform/backend/sdl/sdl_application_backend.h"
+#include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/sdl_libraries.h"
+#include "platform/backend/sdl/sdl_scene_renderer.h"
+
+namespace engine {
+class AudioOutput;
+class InputSystem;
+class Scene;
+}  // namespace engine
+
+namespace backend {
+
+class SdlWindowApp : public AppHost {
+public:
+    /// Opens the window and the devices, and makes the scene with its input, UI, audio and
+    /// render systems, ready for the scene file. Null with `error` set when there is no display.
+    static std::unique_ptr<SdlWindowApp> Open(RunSettings settings, std::string& error);
+    ~SdlWindowApp() override;
+
+    engine::Scene& scene() override { return *scene_; }
+    /// Runs frames until the window closes, the game quits or the frame count is reached; the
+    /// exit status (1 when the screenshot could not be written).
+    int Run() override;
+
+private:
+    explicit SdlWindowApp(RunSettings settings) : settings_(std::move(settings)) {}
+    void UpdateGameView();
+    /// Handles the window's own events; false when the program should end.
+    bool HandleEvent(const SDL_Event& event);
+    bool SaveScreenshot();
+
+    RunSettings settings_;
+    std::unique_ptr<SdlLibraries> libraries_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
+    SdlApplicationBackend application_;
+    SdlInput input_;
+    engine::InputSystem* inputSystem_ = nullptr;
+    engine::AudioOutput* audio_ = nullptr;
+    std::unique_ptr<engine::Scene> scene_;  // goes before the devices its systems use
+    bool focused_ = true;  // without a window manager no focus event ever comes
+    bool minimised_ = false;
+};
+
+}  // namespace backend
