@@ -1,0 +1,128 @@
+#include "course/fling.h"
+
+#include <cmath>
+
+#include "anim/yield_utility.h"
+#include "platform/engine/collision2d.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/input.h"
+#include "platform/engine/time.h"
+#include "run/audio_manager.h"
+#include "run/game_manager.h"
+
+using engine::Debug;
+using engine::Vector2;
+using engine::Vector3;
+
+ENGINE_REGISTER_COMPONENT(Fling, "Fling")
+
+namespace {
+constexpr double kAimThreshold = 0.1;
+constexpr float kRestScale = 5.0f;
+constexpr float kGraceSeconds = 0.05f;
+}  // namespace
+
+void Fling::Reflect(engine::FieldList<Fling>& fields) {
+    fields.Field("windForce", &Fling::windForce)
+        .Field("debugWithArrowKeys", &Fling::debugWithArrowKeys)
+        .Field("_particleSystem", &Fling::_particleSystem)
+        .Field("directionLine", &Fling::directionLine)
+        .Field("maxForce", &Fling::maxForce)
+        .Field("hitWall", &Fling::hitWall)
+        .Field("maxVelocity", &Fling::maxVelocity);
+}
+
+void Fling::Awake() {
+    playerstartPosition = transform().position();
+    _rigidbody = sceneObject()->GetComponent<engine::Rigidbody2D>();
+    if (!_rigidbody) Debug::Log("Fling: no Rigidbody2D on '{}'; the blob cannot be flung", sceneObject()->name());
+}
+
+void Fling::Update() {
+    swipedRight = swipedLeft = swipedUp = swipedDown = false;
+    engine::Rigidbody2D* body = _rigidbody.get();
+
+    if (engine::Input::TouchCount() > 0 && canJump) {
+        const engine::Touch touch = engine::Input::GetTouch(0);
+        const auto screenWidth = static_cast<float>(engine::Screen::Width());
+        if (touch.phase == engine::TouchPhase::Began) {
+            startPos = touch.position / screenWidth;
+            startTime = engine::Time::GameTime();
+        }
+        const Vector2 swipe = touch.position / screenWidth - startPos;
+        const float length = glm::length(swipe);
+
+        if (static_cast<double>(length) > kAimThreshold) {
+            ScaleDirectionLine({1.0f, length, 1.0f});
+            if (body) body->SetRotation(std::atan2(swipe.y, swipe.x) * engine::kRadToDeg + 90.0f);
+            Vector3 scale = transform().localScale();
+            scale.y = kRestScale / (0.25f * length + 1.0f);
+            transform().SetLocalScale(scale);
+        }
+
+        if (touch.phase == engine::TouchPhase::Ended) {
+            if (length <= MIN_SWIPE_DISTANCE) return;
+            const Vector2 force = -swipe * windForce;
+            if (body) body->AddForce({ClampedForce(force.x), ClampedForce(force.y)});
+            ScaleDirectionLine(Vector3(0.0f));
+        }
+    } else {
+        ScaleDirectionLine(Vector3(0.0f));
+        transform().SetLocalScale(Vector3(kRestScale));
+    }
+
+    LimitSpeed();
+}
+
+void Fling::LimitSpeed() {
+    engine::Rigidbody2D* body = _rigidbody.get();
+    if (!body) return;
+    const Vector2 velocity = body->velocity();
+    if (glm::dot(velocity, velocity) > glm::dot(maxVelocity, maxVelocity)) {
+        Debug::Log("MAX velocity = ({:.2f}, {:.2f})", velocity.x, velocity.y);
+        body->SetVelocity(velocity * (0.99f * engine::Time::DeltaTime()));
+    }
+}
+
+void Fling::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    if (collision.tag() == "Wall") {
+        if (_particleSystem) _particleSystem->Play();
+    } else if (collision.tag() == "Platform") {
+        stopJump.Stop();
+        canJump = true;
+    }
+}
+
+void Fling::OnCollisionExit2D(const engine::Collision2D& collision) {
+    if (collision.tag() == "Wall") {
+        if (_particleSystem) _particleSystem->Play();
+        SploofGame::GameManager::Instance().IncrementWallCollisions();
+        SploofGame::AudioManager::Instance().PlayWallcollision();
+    } else if (collision.tag() == "Platform") {
+        stopJump = StartCoroutine(CannotJump());
+    }
+}
+
+void Fling::StartGame() {
+    transform().SetPosition(playerstartPosition);
+    transform().SetRotation(engine::kIdentityRotation);
+    if (engine::Rigidbody2D* body = _rigidbody.get()) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
+    canJump = true;
+}
+
+float Fling::ClampedForce(float force) const {
+    // Tested low bound first, so that a negative maxForce gives a fixed value instead of an
+    // empty range.
+    if (force < -maxForce) return -maxForce;
+    if (force > maxForce) return maxForce;
+    return force;
+}
+
+engine::Task Fling::CannotJump() {
+    co_await YieldUtility::GetWaitForSeconds(kGraceSeconds);
+    canJump = false;
+}
+
+void Fling::ScaleDirectionLine(const Vector3& scale) {
+    if (engine::SceneObject* line = directionLine.get()) line->transform().SetLocalScale(scale);
+}

@@ -1,0 +1,61 @@
+// The player's slingshot controller on the blob: a drag shows the aim (a line that grows with
+// the drag, the blob turned to face the throw and squashed), the release pushes the blob
+// opposite to the drag with a per-axis clamped force, but only while the blob stands on a
+// platform or left one less than 0.05 seconds ago. It also caps the blob's speed, bursts
+// particles at the walls and counts the wall hits.
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/audio_clip.h"
+#include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/particle_emitter.h"
+#include "platform/engine/rigidbody2d.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/task.h"
+
+class Fling : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<Fling>& fields);
+
+    static constexpr float MAX_SWIPE_TIME = 0.5f;
+    /// Force per unit of swipe length (a swipe across the screen's width has length 1).
+    float windForce = 1.0f;
+    /// A release after a swipe no longer than this pushes nothing.
+    static constexpr float MIN_SWIPE_DISTANCE = 0.05f;
+    static inline bool swipedRight = false;
+    static inline bool swipedLeft = false;
+    static inline bool swipedUp = false;
+    static inline bool swipedDown = false;
+    bool debugWithArrowKeys = true;
+
+    /// Puts the blob back at its start, upright, as a moving body that may be flung.
+    void StartGame();
+
+    void Awake() override;
+    void Update() override;
+    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+    void OnCollisionExit2D(const engine::Collision2D& collision) override;
+
+private:
+    float ClampedForce(float force) const;
+    /// The grace after leaving a platform.
+    engine::Task CannotJump();
+    void ScaleDirectionLine(const engine::Vector3& scale);
+    void LimitSpeed();
+
+    engine::Ref<engine::ParticleEmitter> _particleSystem;
+    engine::Ref<engine::SceneObject> directionLine;
+    float maxForce = 0.0f;
+    engine::Vector2 startPos{0.0f};
+    float startTime = 0.0f;
+    engine::Ref<engine::Rigidbody2D> _rigidbody;
+    engine::Vector3 playerstartPosition{0.0f};
+    bool canJump = false;
+    std::shared_ptr<const engine::AudioClip> hitWall;
+    engine::Vector2 maxVelocity{0.0f};
+    engine::TaskHandle stopJump;
+};

@@ -1,0 +1,212 @@
+#include "run/game_manager.h"
+
+#include <cstdint>
+
+#include "anim/yield_utility.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/transform.h"
+#include "platform/gameservices/mobile_services_runtime.h"
+#include "run/audio_manager.h"
+#include "run/counter.h"
+#include "services/achievements.h"
+#include "services/ads_manager.h"
+#include "services/leaderboard.h"
+
+namespace SploofGame {
+
+using engine::Debug;
+using gameservices::MobileServicesRuntime;
+
+ENGINE_REGISTER_COMPONENT(SploofGame::GameManager, "GameManager")
+
+namespace {
+struct Milestone {
+    int score;
+    const char* achievement;
+};
+
+constexpr Milestone kMilestones[] = {
+    {5, "A Goo-d Start!"},
+    {20, "On The Up And Up"},
+    {30, "You're Gooing great!"},
+    {50, "Gooooo You!"},
+    {100, "Master Goof!"},
+};
+
+constexpr int kWallHitsAchievementCount = 100;
+constexpr const char* kWallHitsAchievement = "No, no, Goo up, stupid";
+constexpr int kGamesBetweenAdverts = 5;
+}  // namespace
+
+void GameManager::Reflect(engine::FieldList<GameManager>& fields) {
+    fields.Field("gamePaused", &GameManager::gamePaused)
+        .Field("_camera", &GameManager::_camera)
+        .Field("platformSpawner", &GameManager::platformSpawner)
+        .Field("highScoreAnimation", &GameManager::highScoreAnimation)
+        .Field("scoreText", &GameManager::scoreText)
+        .Field("highScoreText", &GameManager::highScoreText)
+        .Field("gameCount", &GameManager::gameCount)
+        .Field("splish", &GameManager::splish)
+        .Field("wave", &GameManager::wave);
+}
+
+GameManager& GameManager::Instance() {
+    if (!_gameManager) _gameManager = &engine::Scene::Current().CreateDetached<GameManager>();
+    return *_gameManager;
+}
+
+void GameManager::Awake() {
+    if (!MobileServicesRuntime::IsInitialized()) MobileServicesRuntime::Initialize();
+}
+
+void GameManager::Start() {
+    _gameManager = this;
+    if (_camera) {
+        cameraStartPosition = _camera->transform().position();
+    } else {
+        Debug::Log("GameManager: no camera; its start position stays (0, 0, 0)");
+    }
+    gamePaused = true;
+    LoadProgressRecord();
+    // The handler holds a checked reference: the client outlives the scene.
+    MobileServicesRuntime::GameServices().SubscribeSignInSucceeded([self = engine::Ref<GameManager>(this)] {
+        if (GameManager* manager = self.get()) manager->LoadLeaderboardData();
+    });
+    UpdateHighScoreText();
+}
+
+void GameManager::StartGame() {
+    if (RunSpawner* spawner = platformSpawner.get()) {
+        spawner->StartGame();
+    } else {
+        Debug::Log("GameManager: no platform spawner; platforms not reset");
+    }
+    score = 0;
+    gamePaused = false;
+    if (_camera) {
+        _camera->transform().SetPosition(cameraStartPosition);
+    } else {
+        Debug::Log("GameManager: no camera; camera not moved back");
+    }
+    UpdateScoreText();
+    if (RunWave* climbingWave = wave.get()) {
+        climbingWave->StartWave();
+    } else {
+        Debug::Log("GameManager: no wave; wave not started");
+    }
+    if (Fling* fling = splish.get()) {
+        fling->StartGame();
+    } else {
+        Debug::Log("GameManager: no fling controller; blob not put back");
+    }
+}
+
+void GameManager::EndGame() {
+    WriteProgressRecord();
+    if (googleHighScore < highScore) Leaderboard::Instance().AddScoreToLeaderboard(highScore);
+    Debug::Log("Game Count: {}", gameCount);
+    gamePaused = true;
+    StartCoroutine(DisplayPopup());
+    if (gameCount > kGamesBetweenAdverts && displayAds) {
+        gameCount = 0;
+        if (AdsManager* ads = AdsManager::Instance.get()) {
+            ads->ShowInterstitialAd();
+        } else {
+            Debug::Log("GameManager: no AdsManager registered; no advert requested");
+        }
+    }
+}
+
+void GameManager::IncrementScore() {
+    score = WrappingIncrement(score);
+    Debug::Log("{}", score);
+    UpdateScoreText();
+    if (score > highScore) {
+        if (overtookHighScore) {
+            AudioManager::Instance().PlayHighScorePointsAudio();
+        } else {
+            overtookHighScore = true;
+            AudioManager::Instance().PlayBeatHiScoreAudio();
+        }
+        highScore = score;
+        UpdateHighScoreText();
+        if (engine::ClipAnimation* animation = highScoreAnimation.get()) {
+            Debug::Log("{}", animation->GetClipCount());
+            animation->Play();
+        } else {
+            Debug::Log("GameManager: no high-score animation; not played");
+        }
+    } else {
+        AudioManager::Instance().PlayPointsAudio();
+    }
+    for (const Milestone& milestone : kMilestones) {
+        if (score == milestone.score) Achievements::Instance().UnlockAchievement(milestone.achievement);
+    }
+}
+
+void GameManager::IncrementWallCollisions() {
+    wallCollisions = WrappingIncrement(wallCollisions);
+    if (wallCollisions == kWallHitsAchievementCount) Achievements::Instance().UnlockAchievement(kWallHitsAchievement);
+}
+
+void GameManager::DisplayAds(bool displayAds) {
+    Debug::Log("Display Ads: {}", displayAds ? "True" : "False");
+    this->displayAds = displayAds;
+}
+
+void GameManager::LoadLeaderboardData() {
+    Leaderboard::Instance().LoadFromLeaderboard(
+        [self = engine::Ref<GameManager>(this)](const std::string& leaderboardName,
+                                                const std::optional<gameservices::LeaderboardScore>& entry) {
+            if (GameManager* manager = self.get()) manager->OnLocalUserScoreLoaded(leaderboardName, entry);
+        });
+}
+
+void GameManager::OnLocalUserScoreLoaded(const std::string& leaderboardName,
+                                         const std::optional<gameservices::LeaderboardScore>& entry) {
+    if (!entry) {
+        Debug::Log("You don't have any score reported to leaderboard {}", leaderboardName);
+        return;
+    }
+    // Values beyond the 32-bit range keep their low 32 bits.
+    const int lowBits = static_cast<int>(static_cast<std::uint32_t>(entry->value));
+    if (entry->value > static_cast<std::int64_t>(highScore)) highScore = lowBits;
+    googleHighScore = lowBits;
+    UpdateHighScoreText();
+}
+
+void GameManager::UpdateScoreText() {
+    if (engine::TextLabel* label = scoreText.get()) {
+        label->SetText(std::to_string(score));
+    } else {
+        Debug::Log("GameManager: no score label; score not shown");
+    }
+}
+
+void GameManager::UpdateHighScoreText() {
+    if (engine::TextLabel* label = highScoreText.get()) {
+        label->SetText("HighScore :  " + std::to_string(highScore));
+    } else {
+        Debug::Log("GameManager: no high-score label; high score not shown");
+    }
+}
+
+engine::Task GameManager::DisplayPopup() {
+    AudioManager::Instance().playGameOverAudio();
+    co_await YieldUtility::GetWaitForSeconds(1.0f);
+    if (RunWave* climbingWave = wave.get()) {
+        climbingWave->StopWave();
+    } else {
+        Debug::Log("GameManager: no wave; wave not stopped");
+    }
+    if (RunPopup* popup = RunPopup::Registered()) {
+        popup->Display();
+    } else {
+        Debug::Log("GameManager: no popup registered; popup not shown");
+    }
+}
+
+void GameManager::SignOut() { MobileServicesRuntime::GameServices().SignOut(); }
+
+}  // namespace SploofGame

@@ -1,0 +1,80 @@
+// The controller of the game's runs: starts a run after Play, ends it when the wave catches
+// the blob, keeps the score and the counters that outlive a run (high score, games count, wall
+// hits) with the progress record that stores them, keeps the two labels current, plays the
+// point cues and the high-score animation, unlocks the milestone achievements, reports the high
+// score to the leaderboard and decides when an interstitial advert is asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "course/fling.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/clip_animation.h"
+#include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/text_label.h"
+#include "platform/gameservices/game_services_client.h"
+#include "run/run_collaborators.h"
+
+namespace SploofGame {
+
+class GameManager : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<GameManager>& fields);
+
+    /// The registered instance; when none is alive, a new bare one (on no scene object, with
+    /// adverts enabled and the game paused) is registered and returned.
+    static GameManager& Instance();
+
+    void StartGame();
+    void EndGame();
+    void IncrementScore();
+    void IncrementWallCollisions();
+    void DisplayAds(bool displayAds);
+
+    void Awake() override;
+    void Start() override;
+
+    /// True while no run is live.
+    bool gamePaused = true;
+
+private:
+    void LoadLeaderboardData();
+    void OnLocalUserScoreLoaded(const std::string& leaderboardName,
+                                const std::optional<gameservices::LeaderboardScore>& score);
+    void UpdateScoreText();
+    void UpdateHighScoreText();
+    engine::Task DisplayPopup();
+    int GetScore() const { return score; }
+    void SignOut();
+
+    // The progress record (game_manager_record.cpp).
+    void LoadProgressRecord();
+    void WriteProgressRecord();
+    static std::string GetSource(int score, int games, int walls);
+    static std::string Protect(int score, int games, int walls);
+    static bool Validate(int score, int games, int walls, std::string_view hash);
+
+    int score = 0;
+    int highScore = 0;
+    int wallCollisions = 0;
+    bool displayAds = true;
+    engine::Ref<engine::Camera> _camera;
+    engine::Ref<RunSpawner> platformSpawner;
+    engine::Vector3 cameraStartPosition{0.0f};
+    engine::Ref<engine::ClipAnimation> highScoreAnimation;
+    int googleHighScore = 0;
+    static inline engine::Ref<GameManager> _gameManager;
+    engine::Ref<engine::TextLabel> scoreText;
+    engine::Ref<engine::TextLabel> highScoreText;
+    int gameCount = 0;
+    engine::Ref<Fling> splish;
+    engine::Ref<RunWave> wave;
+    bool overtookHighScore = false;
+};
+
+}  // namespace SploofGame

@@ -1,0 +1,63 @@
+// The progress record of GameManager: the high score, the games count and the wall hits in the
+// preferences store, with a SHA-256 digest over them that shows a record edited by hand.
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "platform/crypto/sha256.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/player_prefs.h"
+#include "run/counter.h"
+#include "run/game_manager.h"
+#include "run/record_salt.h"
+#include "run/security.h"
+
+namespace SploofGame {
+
+using engine::PlayerPrefs;
+
+namespace {
+constexpr const char* kHighScoreKey = "Sploof.highScore";
+constexpr const char* kGameCountKey = "Sploof.gameCount";
+constexpr const char* kWallCollisionsKey = "Sploof.wallCollisions";
+constexpr const char* kDigestKey = "Sploof.GameString";
+}  // namespace
+
+void GameManager::LoadProgressRecord() {
+    highScore = PlayerPrefs::GetInt(kHighScoreKey, highScore);
+    gameCount = PlayerPrefs::GetInt(kGameCountKey, gameCount);
+    wallCollisions = PlayerPrefs::GetInt(kWallCollisionsKey, wallCollisions);
+    const std::string digest = PlayerPrefs::GetString(kDigestKey, "");
+    if (!Validate(highScore, gameCount, wallCollisions, digest)) {
+        engine::Debug::Log(
+            "Looks like the game data has been tampered with. Setting score to Zero. Will Attempt to load high "
+            "score from leaderboard.");
+        highScore = 0;
+    }
+}
+
+void GameManager::WriteProgressRecord() {
+    PlayerPrefs::SetInt(kHighScoreKey, highScore);
+    gameCount = WrappingIncrement(gameCount);
+    PlayerPrefs::SetInt(kGameCountKey, gameCount);
+    PlayerPrefs::SetInt(kWallCollisionsKey, wallCollisions);
+    PlayerPrefs::SetString(kDigestKey, Protect(highScore, gameCount, wallCollisions));
+}
+
+std::string GameManager::GetSource(int score, int games, int walls) {
+    return fmt::format("s{}g{}w{} ", score, games, walls) + RecordSalt();
+}
+
+std::string GameManager::Protect(int score, int games, int walls) {
+    const std::string source = GetSource(score, games, walls);
+    const std::unique_ptr<crypto::HashAlgorithm> sha256 = crypto::SHA256::Create();
+    return Security::GetHash(*sha256, source);
+}
+
+bool GameManager::Validate(int score, int games, int walls, std::string_view hash) {
+    const std::string source = GetSource(score, games, walls);
+    const std::unique_ptr<crypto::HashAlgorithm> sha256 = crypto::SHA256::Create();
+    return Security::VerifyHash(*sha256, source, hash);
+}
+
+}  // namespace SploofGame
