@@ -1,0 +1,98 @@
+#include "run/game_start_popup.h"
+
+#include "anim/yield_utility.h"
+#include "platform/engine/application.h"
+#include "platform/engine/debug_log.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene.h"
+#include "run/audio_manager.h"
+#include "run/game_manager.h"
+#include "services/achievements.h"
+#include "services/leaderboard.h"
+
+ENGINE_REGISTER_COMPONENT(SploofGame::GameStartPopUp, "GameStartPopUp")
+
+namespace SploofGame {
+
+void GameStartPopUp::Reflect(engine::FieldList<GameStartPopUp>& fields) {
+    fields.Field("startPosition", &GameStartPopUp::startPosition)
+        .Field("endPosition", &GameStartPopUp::endPosition)
+        .Field("duration", &GameStartPopUp::duration)
+        .Field("animationCurve", &GameStartPopUp::animationCurve)
+        .Field("playButton", &GameStartPopUp::playButton)
+        .Field("leaderboardButton", &GameStartPopUp::leaderboardButton)
+        .Field("achievementsButton", &GameStartPopUp::achievementsButton)
+        .Field("creditsButton", &GameStartPopUp::creditsButton)
+        .Field("creditsURL", &GameStartPopUp::creditsURL);
+}
+
+GameStartPopUp& GameStartPopUp::Instance() {
+    if (!_gamestartPopup) {
+        GameStartPopUp& bare = engine::Scene::Current().CreateDetached<GameStartPopUp>();
+        _gamestartPopup = &bare;
+        Register(bare);
+    }
+    return *_gamestartPopup;
+}
+
+void GameStartPopUp::Start() { StartCoroutine(StartUp()); }
+
+engine::Task GameStartPopUp::StartUp() {
+    _gamestartPopup = this;
+    Register(*this);
+    co_await YieldUtility::GetWaitForSeconds(0.5f);
+    Display();
+    if (playButton) playButton->onClick().AddListener([this] { Play(); });
+    if (leaderboardButton) leaderboardButton->onClick().AddListener([this] { DisplayLeaderBoard(); });
+    if (achievementsButton) achievementsButton->onClick().AddListener([this] { DisplayAchievemnts(); });
+    if (creditsButton) creditsButton->onClick().AddListener([this] { OpenCredits(); });
+    co_await YieldUtility::GetWaitForSeconds(2.0f);
+    Achievements::Instance().UnlockAchievement("Welcome!");
+}
+
+void GameStartPopUp::Play() {
+    AudioManager::Instance().PlayButtonAudio();
+    Hide([] { GameManager::Instance().StartGame(); });
+}
+
+void GameStartPopUp::DisplayLeaderBoard() {
+    AudioManager::Instance().PlayButtonAudio();
+    Leaderboard::Instance().ShowLeaderboard();
+}
+
+void GameStartPopUp::DisplayAchievemnts() {
+    AudioManager::Instance().PlayButtonAudio();
+    Achievements::Instance().ShowAchievemenstUI();
+}
+
+void GameStartPopUp::OpenCredits() { engine::Application::OpenURL(creditsURL); }
+
+void GameStartPopUp::Display() {
+    AudioManager::Instance().PlayMenuShowAudio();
+    if (!sceneObject()) {
+        engine::Debug::Log("GameStartPopUp: no popup panel to slide in");
+        return;
+    }
+    AnimationUtility::CreateAnimationCoRoutine(
+        *this, duration, animationCurve, [this](float t, float progress) { AnimatePopup(t, progress); }, nullptr,
+        false);
+}
+
+void GameStartPopUp::Hide(CompletionAction OnComplete) {
+    AudioManager::Instance().PlayMenuShowAudio();
+    if (!sceneObject()) {
+        engine::Debug::Log("GameStartPopUp: no popup panel to slide out");
+        if (OnComplete) OnComplete();
+        return;
+    }
+    AnimationUtility::CreateAnimationCoRoutine(
+        *this, duration, animationCurve, [this](float t, float progress) { AnimatePopup(t, progress); },
+        std::move(OnComplete), true);
+}
+
+void GameStartPopUp::AnimatePopup(float, float progress) {
+    const engine::Vector3 position = engine::LerpUnclamped(startPosition, endPosition, progress);
+    if (auto* rect = sceneObject()->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({position.x, position.y});
+}
+
+}  // namespace SploofGame
