@@ -229,7 +229,14 @@ TEST_F(GameManagerTest, EveryFewGamesAnAdvertIsRequestedWhenAdvertsAreEnabled) {
         Lines counts;
         for (int i = 0; i < 3; ++i) {
             manager().StartGame();
+            const std::size_t mark = Debug::Captured().size();
             manager().EndGame();
+            if (i == 0 && c.displayAds) {
+                // The game-over cue starts with the popup task, before the advert is asked for.
+                EXPECT_EQ(LinesSince(mark), (Lines{"Game Count: 6", "PLaying game over audio.",
+                                                   "Showing an ineterstital Ad.",
+                                                   c.advertReady ? "Ad is Ready." : "Ad is NOT Ready."}));
+            }
             run().Seconds(1.5);
         }
         for (const std::string& line : Debug::Captured()) {
