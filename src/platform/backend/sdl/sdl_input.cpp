@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/sdl_input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/engine/input_system.h"
@@ -32,7 +34,7 @@ void SdlInput::SetGameView(const SdlGameView& view, engine::InputSystem& input) 
     if (view.viewport.w > 0 && view.viewport.h > 0) input.SetScreenSize(view.viewport.w, view.viewport.h);
 }
 
-int SdlInput::FingerIdFor(SDL_TouchID touch, SDL_FingerID finger, bool create) {
+int SdlInput::FingerIdFor(std::int64_t touch, std::int64_t finger, bool create) {
     for (const FingerSlot& slot : fingers_) {
         if (slot.touch == touch && slot.finger == finger) return slot.id;
     }

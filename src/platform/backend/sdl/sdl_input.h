@@ -7,10 +7,11 @@
 // events, so a tap and a click each count once.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <vector>
+
+// SDL's own declaration, so that including this header needs no SDL include path.
+union SDL_Event;
 
 namespace engine {
 class InputSystem;
@@ -21,9 +22,15 @@ namespace backend {
 /// Where the game view sits in the window, in window coordinates (those of SDL_GetWindowSize,
 /// y down): the letterboxed viewport inside a window of the given size.
 struct SdlGameView {
+    struct Rect {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
     int windowWidth = 0;
     int windowHeight = 0;
-    SDL_Rect viewport{0, 0, 0, 0};
+    Rect viewport;
 };
 
 class SdlInput {
@@ -40,11 +47,11 @@ public:
 
 private:
     struct FingerSlot {
-        SDL_TouchID touch;
-        SDL_FingerID finger;
+        std::int64_t touch;   // SDL_TouchID
+        std::int64_t finger;  // SDL_FingerID
         int id;
     };
-    int FingerIdFor(SDL_TouchID touch, SDL_FingerID finger, bool create);
+    int FingerIdFor(std::int64_t touch, std::int64_t finger, bool create);
     void ReleaseFinger(int id);
 
     SdlGameView view_;
