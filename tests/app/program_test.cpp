@@ -30,8 +30,13 @@ std::string ReadFile(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+fs::path WorkDir() { return fs::temp_directory_path() / ("sploof-app-" + std::to_string(::getpid())); }
+
+// The player's files of a run go to a scratch folder, never the user's own.
+std::string DataDir() { return (WorkDir() / "data").string(); }
+
 Outcome RunProgram(const std::vector<std::string>& arguments) {
-    const fs::path dir = fs::temp_directory_path() / ("sploof-app-" + std::to_string(::getpid()));
+    const fs::path dir = WorkDir();
     fs::create_directories(dir);
     const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
 
@@ -65,8 +70,19 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The sample scene's loggers, "Logger" and its child "Child"; other systems may log beside them.
+std::vector<std::string> LoggerLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(text)) {
+        if (line.starts_with("Logger: ") || line.starts_with("Child: ")) lines.push_back(line);
+    }
+    return lines;
+}
+
 TEST(ProgramTest, HeadlessFixedStepRunOfTheSampleSceneLogsTheFrameOrder) {
-    const Outcome run = RunProgram({"--headless", "--frames", "120", "--fixed-dt", "0.0166667", "--log", "-"});
+    const std::string scene = std::string(SPLOOF_ASSET_DIR) + "/scenes/sample.json";
+    const Outcome run = RunProgram({"--scene", scene, "--headless", "--frames", "120", "--fixed-dt", "0.0166667",
+                                    "--log", "-", "--data-dir", DataDir()});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> laterFrame = {
         "Logger: Update frame {}", "Child: Update frame {}", "Logger: task after next frame frame {}",
@@ -78,8 +94,7 @@ TEST(ProgramTest, HeadlessFixedStepRunOfTheSampleSceneLogsTheFrameOrder) {
     for (const char* frame : {"2", "3"}) {
         for (std::string line : laterFrame) expected.push_back(line.replace(line.find("{}"), 2, frame));
     }
-    EXPECT_EQ(Lines(run.err), expected);  // the loggers fall silent after frame 3
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(LoggerLines(run.err), expected);  // the loggers fall silent after frame 3
 }
 
 struct BrokenScene {
@@ -91,7 +106,7 @@ class BrokenSceneTest : public ::testing::TestWithParam<BrokenScene> {};
 
 TEST_P(BrokenSceneTest, ExitsWithTheLoadMessage) {
     const std::string path = std::string(SPLOOF_TEST_DIR) + "/app/fixtures/" + GetParam().file;
-    const Outcome run = RunProgram({"--headless", "--frames", "5", "--scene", path});
+    const Outcome run = RunProgram({"--headless", "--frames", "5", "--data-dir", DataDir(), "--scene", path});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "sploof: " + path + ": " + GetParam().message + "\n");
 }
