@@ -147,7 +147,9 @@ TEST_F(TouchPhasesTest, AxesFollowArrowsAndLetters) {
 
     engine::Debug::StartCapture();
     EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
-    EXPECT_TRUE(engine::Debug::Contains("Input: there is no axis named 'Jump'"));
+    EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
+    EXPECT_EQ(engine::Debug::Captured(), std::vector<std::string>{"Input: there is no axis named 'Jump'"})
+        << "once, not every frame";
 }
 
 TEST_F(TouchPhasesTest, NonFinitePositionsAreRefusedWithALogLine) {

@@ -28,7 +28,7 @@ public:
     /// A key or a button went down in this frame; a touch that began counts.
     static bool AnyKeyDown();
     /// "Horizontal" (left/right arrows, A/D) and "Vertical" (down/up arrows, S/W), -1..1,
-    /// eased towards the keys held. Another name logs a line and reads 0.
+    /// eased towards the keys held. Another name reads 0 (logged the first time it is asked for).
     static float GetAxis(std::string_view name);
 };
 

@@ -160,7 +160,10 @@ void InputSystem::UpdateAxes(float seconds) {
 float InputSystem::axis(std::string_view name) const {
     if (name == "Horizontal") return horizontal_;
     if (name == "Vertical") return vertical_;
-    Debug::Log("Input: there is no axis named '{}'", name);
+    if (std::find(unknownAxes_.begin(), unknownAxes_.end(), name) == unknownAxes_.end()) {
+        unknownAxes_.emplace_back(name);
+        Debug::Log("Input: there is no axis named '{}'", name);
+    }
     return 0.0f;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const std::vector<Touch>& touches() const { return touches_; }
     bool anyKeyDown() const { return anyKeyDown_; }
-    /// As Input::GetAxis; an unknown name reads 0.
+    /// As Input::GetAxis; an unknown name reads 0 (and is logged the first time).
     float axis(std::string_view name) const;
 
 private:
@@ -98,6 +99,7 @@ private:
     float horizontal_ = 0.0f;
     float vertical_ = 0.0f;
     std::unique_ptr<InputScriptPlayer> player_;
+    mutable std::vector<std::string> unknownAxes_;  // reported once each
 };
 
 }  // namespace engine

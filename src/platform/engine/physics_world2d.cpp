@@ -334,16 +334,18 @@ ShapePlacement PhysicsWorld2D::Impl::PlacementOf(const Collider2D& collider) con
     const SceneObject* bodyObject = collider.rigidbody_ ? collider.rigidbody_->sceneObject() : collider.sceneObject();
     glm::mat2 linear(1.0f);
     Vector2 translation(0.0f);
+    Vector3 chainScale(1.0f);
     for (const Transform* t = &collider.transform(); t && &t->sceneObject() != bodyObject; t = t->parent()) {
         const Quaternion r = t->localRotation();
         const Vector3 s = t->localScale();
         const glm::mat2 local(Vector2(r * Vector3(s.x, 0.0f, 0.0f)), Vector2(r * Vector3(0.0f, s.y, 0.0f)));
         linear = local * linear;
         translation = local * translation + Vector2(t->localPosition());
+        chainScale *= s;
     }
     const Vector3 bodyScale = bodyObject->transform().lossyScale();
     const glm::mat2 scale(bodyScale.x, 0.0f, 0.0f, bodyScale.y);
-    const Vector3 own = collider.transform().lossyScale();
+    const Vector3 own = bodyScale * chainScale;  // the collider object's world scale
     return {scale * linear, scale * translation, std::max(std::abs(own.x), std::abs(own.y))};
 }
 

@@ -48,8 +48,8 @@ public:
     /// delivers them too).
     void Dispatch();
 
+    ContactBuffer contacts;  // declared first: it outlives the world that calls it
     b2World world;
-    ContactBuffer contacts;
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
 

@@ -1,0 +1,163 @@
+// One physics step of a game-like world: 30 static platforms (each a root with a static body
+// and its collider on a child), two walls, one bouncing dynamic ball and a trigger zone moved
+// by its transform every step through the platforms. Reports time per step, contact events per
+// step, and heap allocations per step once warmed up: operator new (our code and the standard
+// containers) and malloc (everything, Box2D's own pools included) are both counted here.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "platform/engine/collider2d.h"
+#include "platform/engine/physics_world2d.h"
+#include "platform/engine/rigidbody2d.h"
+#include "platform/engine/scene.h"
+
+namespace {
+std::uint64_t newCalls = 0;
+std::uint64_t mallocCalls = 0;
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+void __libc_free(void* memory);
+
+void* malloc(std::size_t size) noexcept {
+    ++mallocCalls;
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    ++mallocCalls;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* memory, std::size_t size) noexcept {
+    ++mallocCalls;
+    return __libc_realloc(memory, size);
+}
+void free(void* memory) noexcept { __libc_free(memory); }
+}
+
+// Kept out of line: inlined, the compiler pairs malloc inside new with free inside delete and
+// warns about a mismatch that is not there.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++newCalls;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr int kPlatforms = 30;
+constexpr float kPlatformSpacing = 1.5f;
+constexpr float kZoneSpeed = 0.1f;  // metres per step
+constexpr float kZoneBottom = -1.0f;
+constexpr float kZoneTop = kPlatforms * kPlatformSpacing;
+
+/// Counts the contact and trigger events it receives.
+class EventCounter : public engine::Component {
+public:
+    void OnCollisionEnter2D(const engine::Collision2D&) override { ++events; }
+    void OnCollisionExit2D(const engine::Collision2D&) override { ++events; }
+    void OnTriggerEnter2D(const engine::Collider2D&) override { ++events; }
+    void OnTriggerExit2D(const engine::Collider2D&) override { ++events; }
+    static inline std::uint64_t events = 0;
+};
+
+SceneObject& Wall(engine::Scene& scene, float x) {
+    SceneObject& wall = scene.CreateObject("Wall");
+    wall.SetTag("Wall");
+    wall.transform().SetPosition({x, kZoneTop / 2.0f, 0.0f});
+    auto& box = wall.AddComponent<engine::BoxCollider2D>();
+    box.SetSize({0.2f, kZoneTop + 4.0f});
+    box.SetFriction(0.0f);
+    return wall;
+}
+
+void BuildWorld(engine::Scene& scene, SceneObject*& zone) {
+    Wall(scene, -3.0f);
+    Wall(scene, 3.0f);
+    SceneObject& course = scene.CreateObject("Course");
+    for (int i = 0; i < kPlatforms; ++i) {
+        SceneObject& root = scene.CreateObject("Platform", &course);
+        const float x = i == 0 ? 0.0f : (i % 2 == 0 ? -1.5f : 1.5f);
+        root.transform().SetPosition({x, static_cast<float>(i) * kPlatformSpacing, 0.0f});
+        root.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Static);
+        root.AddComponent<EventCounter>();
+        SceneObject& solid = scene.CreateObject("Solid", &root);
+        solid.SetTag("Platform");
+        auto& box = solid.AddComponent<engine::BoxCollider2D>();
+        box.SetSize({i == 0 ? 6.0f : 2.0f, 0.2f});
+        box.SetFriction(0.0f);
+    }
+    // The blob: bounces on the floor platform between the walls without losing height.
+    SceneObject& ball = scene.CreateObject("Ball");
+    ball.SetTag("Player");
+    ball.transform().SetPosition({0.0f, 0.9f, 0.0f});
+    auto& body = ball.AddComponent<engine::Rigidbody2D>();
+    body.SetFreezeRotation(true);
+    auto& circle = ball.AddComponent<engine::CircleCollider2D>();
+    circle.SetRadius(0.25f);
+    circle.SetBounciness(1.0f);
+    circle.SetFriction(0.0f);
+    body.SetVelocity({4.0f, 0.0f});
+    ball.AddComponent<EventCounter>();
+    // The wave: a trigger of its own, moved by its transform.
+    zone = &scene.CreateObject("Wave");
+    zone->transform().SetPosition({0.0f, kZoneBottom, 0.0f});
+    auto& trigger = zone->AddComponent<engine::BoxCollider2D>();
+    trigger.SetSize({6.0f, 0.5f});
+    trigger.SetTrigger(true);
+    zone->AddComponent<EventCounter>();
+}
+
+void MoveZone(SceneObject& zone, float& direction) {
+    Vector3 p = zone.transform().position();
+    p.y += direction * kZoneSpeed;
+    if (p.y > kZoneTop || p.y < kZoneBottom) direction = -direction;
+    zone.transform().SetPosition(p);
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    engine::Scene scene;
+    SceneObject* zone = nullptr;
+    BuildWorld(scene, zone);
+    engine::PhysicsWorld2D& world = *scene.GetSystem<engine::PhysicsWorld2D>();
+    float direction = 1.0f;
+    // Warm-up: two sweeps of the zone, so every list and pool has reached its size.
+    for (int i = 0; i < 1000; ++i) {
+        MoveZone(*zone, direction);
+        world.FixedStep(scene);
+    }
+
+    const std::uint64_t newBefore = newCalls;
+    const std::uint64_t mallocBefore = mallocCalls;
+    const std::uint64_t eventsBefore = EventCounter::events;
+    for (auto _ : state) {
+        MoveZone(*zone, direction);
+        world.FixedStep(scene);
+    }
+    const std::uint64_t news = newCalls - newBefore;
+    const std::uint64_t mallocs = mallocCalls - mallocBefore;
+
+    using benchmark::Counter;
+    state.counters["new_per_step"] = Counter(static_cast<double>(news), Counter::kAvgIterations);
+    state.counters["malloc_per_step"] = Counter(static_cast<double>(mallocs), Counter::kAvgIterations);
+    state.counters["events_per_step"] =
+        Counter(static_cast<double>(EventCounter::events - eventsBefore), Counter::kAvgIterations);
+    state.counters["bodies"] = world.bodyCount();
+}
+
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
