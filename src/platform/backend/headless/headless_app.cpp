@@ -25,14 +25,8 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
         error = app->libraries_->error();
         return nullptr;
     }
-    app->surface_ = SDL_CreateRGBSurfaceWithFormat(0, app->settings_.width, app->settings_.height, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888);
-    if (app->surface_) app->renderer_ = SDL_CreateSoftwareRenderer(app->surface_);
-    if (!app->renderer_) {
-        error = std::string("cannot make the picture to draw in: ") + SDL_GetError();
-        return nullptr;
-    }
-    app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
+    app->renderer_ = OffscreenRenderer::Open(app->settings_.width, app->settings_.height, error);
+    if (!app->renderer_) return nullptr;
 
     app->scene_ = std::make_unique<engine::Scene>();
     engine::Scene& scene = *app->scene_;
@@ -41,19 +35,14 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
     engine::InputSystem::Of(scene).SetScreenSize(static_cast<int>(view.width()), static_cast<int>(view.height()));
     scene.AddSystem<engine::UiInputSystem>();
     app->audio_ = &engine::NullAudioOutput::Install(scene);
-    app->renderSystem_ = &scene.AddSystem<SdlRenderSystem>(*app->sceneRenderer_);
+    app->renderSystem_ = &scene.AddSystem<RenderSystem>(*app->renderer_);
     // Draw only what is kept: every frame when the last one is not known in advance.
-    app->renderSystem_->SetEnabled(!app->settings_.screenshot.empty() && !app->settings_.frames);
+    app->renderSystem_->enabled = !app->settings_.screenshot.empty() && !app->settings_.frames;
     engine::Application::SetBackend(nullptr);
     return app;
 }
 
-HeadlessApp::~HeadlessApp() {
-    scene_.reset();
-    sceneRenderer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-}
+HeadlessApp::~HeadlessApp() { scene_.reset(); }
 
 int HeadlessApp::Run() {
     auto last = std::chrono::steady_clock::now();
@@ -70,7 +59,7 @@ int HeadlessApp::Run() {
             last = now;
         }
         if (settings_.frames && frame + 1 == *settings_.frames && !settings_.screenshot.empty()) {
-            renderSystem_->SetEnabled(true);
+            renderSystem_->enabled = true;
         }
         scene_->Frame(dt);
         if (settings_.frameEnd) settings_.frameEnd();
@@ -78,10 +67,9 @@ int HeadlessApp::Run() {
     }
     if (settings_.quit) settings_.quit();
     if (settings_.screenshot.empty()) return 0;
-    if (frame == 0 || (settings_.frames && frame < *settings_.frames)) sceneRenderer_->Draw(*scene_);  // ended early
-    SDL_RenderFlush(renderer_);
+    if (frame == 0 || (settings_.frames && frame < *settings_.frames)) renderer_->Draw(*scene_);  // ended early
     std::string error;
-    if (sceneRenderer_->SavePng(settings_.screenshot, error)) return 0;
+    if (renderer_->SavePng(settings_.screenshot, error)) return 0;
     std::fprintf(stderr, "sploof: cannot write the screenshot '%s': %s\n", settings_.screenshot.c_str(), error.c_str());
     return 1;
 }

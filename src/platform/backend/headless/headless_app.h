@@ -1,18 +1,17 @@
 // The game without a window or an audio device, for tests, benchmarks, bots and screenshots:
 // sounds go to the recording null output, input comes only from scripts, and the frames are
 // drawn (when a screenshot is asked for) by the same drawing code as the window's, with SDL's
-// software renderer on a surface of the settings' size. Only the frame that is kept is drawn
+// software renderer into a picture of the settings' size. Only the frame that is kept is drawn
 // when the frame count is known.
 #pragma once
-
-#include <SDL.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/backend/headless/offscreen_renderer.h"
 #include "platform/backend/sdl/app_host.h"
 #include "platform/backend/sdl/sdl_libraries.h"
-#include "platform/backend/sdl/sdl_scene_renderer.h"
+#include "platform/engine/scene_system.h"
 
 namespace engine {
 class NullAudioOutput;
@@ -34,14 +33,25 @@ public:
     int Run() override;
 
 private:
+    /// Draws the frame at the render stage when asked to.
+    class RenderSystem : public engine::SceneSystem {
+    public:
+        explicit RenderSystem(OffscreenRenderer& renderer) : renderer_(renderer) {}
+        bool enabled = false;
+        void Render(engine::Scene& scene) override {
+            if (enabled) renderer_.Draw(scene);
+        }
+
+    private:
+        OffscreenRenderer& renderer_;
+    };
+
     explicit HeadlessApp(RunSettings settings) : settings_(std::move(settings)) {}
 
     RunSettings settings_;
     std::unique_ptr<SdlLibraries> libraries_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
-    SdlRenderSystem* renderSystem_ = nullptr;
+    std::unique_ptr<OffscreenRenderer> renderer_;
+    RenderSystem* renderSystem_ = nullptr;
     engine::NullAudioOutput* audio_ = nullptr;
     std::unique_ptr<engine::Scene> scene_;
 };
