@@ -18,7 +18,7 @@ bool ParseNumber(std::string_view text, T& out) {
 
 std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
-           "              [--screenshot FILE] [--size WxH] [--input FILE] [--log FILE|-]\n"
+           "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
            "              [--data-dir DIR] [--help]\n"
            "  --scene FILE       scene file to load (default: the game scene)\n"
            "  --headless         no window and no audio device\n"
@@ -28,6 +28,7 @@ std::string Usage() {
            "  --screenshot FILE  write the last frame as a PNG picture\n"
            "  --size WxH         window (or headless picture) size in pixels (default: 540x960)\n"
            "  --input FILE       play a script of touches (see the input scripts' format)\n"
+           "  --autoplay         a built-in bot presses Play and flings the blob\n"
            "  --log FILE|-       write the debug log to FILE, or to stderr with -\n"
            "  --data-dir DIR     folder of the player's files (default: the user's data folder)\n"
            "  --help             show this text\n";
@@ -49,6 +50,8 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             options.help = true;
         } else if (flag == "--headless") {
             options.headless = true;
+        } else if (flag == "--autoplay") {
+            options.autoplay = true;
         } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir" || flag == "--screenshot" ||
                    flag == "--input") {
             const auto v = value();

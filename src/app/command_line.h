@@ -20,6 +20,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;  // PNG of the last frame
     std::string input;       // a script of touches
+    bool autoplay = false;   // the built-in bot plays
     int width = 540;         // of the window, or of the headless picture
     int height = 960;
     bool help = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/autoplay_bot.h"
 #include "app/command_line.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/sdl/app_host.h"
@@ -37,13 +38,14 @@ bool OpenPreferences(const app::Options& options) {
 /// Loads the scene and the input script into the app's scene, then runs it.
 int LoadAndRun(backend::AppHost& app, const app::Options& options) {
     const std::filesystem::path scenePath = options.scene.empty()
-                                                ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "sample.json"
+                                                ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "game.json"
                                                 : std::filesystem::path(options.scene);
     try {
         engine::SceneLoader::Load(app.scene(), scenePath);
         if (!options.input.empty()) {
             engine::InputSystem::Of(app.scene()).Play(engine::InputScript::Load(options.input));
         }
+        if (options.autoplay) app.scene().AddSystem<app::AutoplayBot>();
     } catch (const engine::SceneError& error) {
         std::fprintf(stderr, "sploof: %s\n", error.what());
         return 1;

@@ -3,7 +3,8 @@
 // its world scale (rebuilt when that scale changes; a circle by the larger of |x| and |y|).
 // A collider belongs to the Rigidbody2D on its object or on the nearest ancestor; with none, it
 // gets a static body of its own (a trigger gets a body that sees static colliders too, so that
-// a zone moved by its transform still reports platforms).
+// a zone moved by its transform still reports platforms). It looks for its body again when
+// bodies come or go and when its object gets another parent.
 #pragma once
 
 #include <vector>
@@ -47,6 +48,11 @@ public:
     void SetBounciness(float bounciness);
     float density() const { return density_; }
     void SetDensity(float density);
+    /// Solid only for what comes down onto it from above (world up): what rises through it, or
+    /// is still more than half below its top, passes, and meets it (contact events) only once
+    /// the contact holds. For platforms that the blob jumps up through.
+    bool oneWay() const { return oneWay_; }
+    void SetOneWay(bool oneWay) { oneWay_ = oneWay; }
 
     /// The body this collider moves with; null while it has a static body of its own or is
     /// out of the world.
@@ -64,7 +70,8 @@ protected:
             .Field("offset", &Collider2D::offset_)
             .Field("friction", &Collider2D::friction_)
             .Field("bounciness", &Collider2D::bounciness_)
-            .Field("density", &Collider2D::density_);
+            .Field("density", &Collider2D::density_)
+            .Field("oneWay", &Collider2D::oneWay_);
     }
     /// The Box2D shape of this collider placed in its body's frame; false (with a debug-log
     /// line) when the scaled geometry is degenerate.
@@ -82,6 +89,7 @@ private:
     float friction_ = 0.4f;
     float bounciness_ = 0.0f;
     float density_ = 1.0f;
+    bool oneWay_ = false;
 
     PhysicsWorld2D* world_ = nullptr;   // while enabled
     Rigidbody2D* rigidbody_ = nullptr;  // the body it belongs to, if any
@@ -89,6 +97,7 @@ private:
     std::vector<b2Fixture*> fixtures_;  // one per Box2D shape (an edge chain has several)
     bool geometryDirty_ = false;
     ShapePlacement builtPlacement_;     // what the fixtures were built for
+    const Transform* builtParent_ = nullptr;  // its object's parent then: a new one may mean a new body
     // The transform last pushed to the body of its own.
     Vector3 syncedPosition_{0.0f};
     Quaternion syncedRotation_ = kIdentityRotation;

@@ -1,5 +1,6 @@
 #include "platform/engine/contact_buffer.h"
 
+#include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
@@ -15,6 +16,21 @@ const Collider2D& ColliderOf(b2Fixture* fixture) {
     return *reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
 }
 
+b2AABB BoundsNow(b2Fixture* fixture) {
+    b2AABB bounds;
+    fixture->GetShape()->ComputeAABB(&bounds, fixture->GetBody()->GetTransform(), 0);
+    return bounds;
+}
+
+/// Whether `other` passes through the one-way `surface` in this step: it rises relative to it,
+/// or its middle is still below the surface's top.
+bool PassesThrough(b2Fixture* surface, b2Fixture* other) {
+    const float rising = other->GetBody()->GetLinearVelocity().y - surface->GetBody()->GetLinearVelocity().y;
+    const b2AABB o = BoundsNow(other);
+    const float middle = 0.5f * (o.lowerBound.y + o.upperBound.y);
+    return rising > 0.0f || middle < BoundsNow(surface).upperBound.y;
+}
+
 bool Before(ObjectId a, ObjectId b) {
     return a.index != b.index ? a.index < b.index : a.generation < b.generation;
 }
@@ -28,7 +44,28 @@ ContactBuffer::ContactBuffer() {
 void ContactBuffer::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
-    Begin(ColliderOf(fa).id(), ColliderOf(fb).id(), fa->IsSensor() || fb->IsSensor());
+    const bool trigger = fa->IsSensor() || fb->IsSensor();
+    const bool oneWay = ColliderOf(fa).oneWay() || ColliderOf(fb).oneWay();
+    Begin(ColliderOf(fa).id(), ColliderOf(fb).id(), trigger, trigger || !oneWay);
+}
+
+void ContactBuffer::PreSolve(b2Contact* contact, const b2Manifold*) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    const bool aOneWay = ColliderOf(fa).oneWay();
+    if (!aOneWay && !ColliderOf(fb).oneWay()) return;
+    if (aOneWay ? PassesThrough(fa, fb) : PassesThrough(fb, fa)) {
+        contact->SetEnabled(false);
+        return;
+    }
+    ObjectId a = ColliderOf(fa).id();
+    ObjectId b = ColliderOf(fb).id();
+    if (Before(b, a)) std::swap(a, b);
+    const std::size_t i = Find(a, b);
+    if (i < pairs_.size() && !pairs_[i].reported) {
+        pairs_[i].reported = true;
+        events_.push_back({a, b, true, false, {}});
+    }
 }
 
 void ContactBuffer::EndContact(b2Contact* contact) {
@@ -42,7 +79,7 @@ std::size_t ContactBuffer::Find(ObjectId a, ObjectId b) const {
     return pairs_.size();
 }
 
-void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger) {
+void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger, bool reported) {
     if (Before(b, a)) std::swap(a, b);
     const std::size_t i = Find(a, b);
     if (i < pairs_.size()) {
@@ -51,8 +88,8 @@ void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger) {
         pair.held = false;  // touching again after a structural change: no events
         return;
     }
-    pairs_.push_back({a, b, 1, trigger, false, 0});
-    events_.push_back({a, b, true, trigger, {}});
+    pairs_.push_back({a, b, 1, trigger, reported, false, 0});
+    if (reported) events_.push_back({a, b, true, trigger, {}});
 }
 
 void ContactBuffer::End(ObjectId a, ObjectId b) {
@@ -69,7 +106,7 @@ void ContactBuffer::End(ObjectId a, ObjectId b) {
         }
         return;
     }
-    events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
+    if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
     pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
@@ -78,7 +115,7 @@ void ContactBuffer::StepTaken() {
     for (std::size_t i = 0; i < pairs_.size();) {
         const Pair& pair = pairs_[i];
         if (pair.held && pair.fixtures == 0 && pair.heldAfter < steps_) {
-            events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
+            if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
             pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -90,7 +127,7 @@ void ContactBuffer::EndPairsOf(ObjectId collider, bool leaving) {
     for (std::size_t i = 0; i < pairs_.size();) {
         const Pair& pair = pairs_[i];
         if (pair.a == collider || pair.b == collider) {
-            events_.push_back({pair.a, pair.b, false, pair.trigger, leaving ? collider : ObjectId{}});
+            if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, leaving ? collider : ObjectId{}});
             pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

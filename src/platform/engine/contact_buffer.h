@@ -6,6 +6,9 @@
 // through two segments is one pair. While a structural change is made (a body type switch, a
 // fixture rebuilt), pairs that stop touching are held rather than ended: if Box2D finds them
 // touching again in the next step they go on without events, otherwise they end after it.
+//
+// A pair with a one-way collider is reported only from the first step in which its contact
+// holds (PreSolve leaves it enabled); a pair that passes through without holding has no events.
 #pragma once
 
 #include <box2d/b2_world_callbacks.h>
@@ -31,6 +34,7 @@ public:
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
 
     /// Between these, pairs that stop touching are held.
     void BeginStructuralChange() { ++holding_; }
@@ -50,11 +54,12 @@ private:
         ObjectId b;
         int fixtures;  // fixture pairs touching
         bool trigger;
+        bool reported;  // its begin event has been sent
         bool held;
         std::uint64_t heldAfter;  // steps taken when it was held
     };
 
-    void Begin(ObjectId a, ObjectId b, bool trigger);
+    void Begin(ObjectId a, ObjectId b, bool trigger, bool reported);
     void End(ObjectId a, ObjectId b);
     std::size_t Find(ObjectId a, ObjectId b) const;
 

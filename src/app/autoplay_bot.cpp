@@ -1,0 +1,138 @@
+#include "app/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "course/fling.h"
+#include "course/platform_spawner.h"
+#include "platform/engine/input.h"
+#include "platform/engine/input_system.h"
+#include "platform/engine/random.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/rigidbody2d.h"
+#include "platform/engine/scene.h"
+#include "run/game_manager.h"
+
+namespace app {
+namespace {
+constexpr int kSettleFrames = 8;
+constexpr float kSettledSpeed = 0.05f;
+constexpr float kApexAboveLanding = 1.0f;
+constexpr float kLandingClearance = 0.75f;  // blob centre above the platform's line on landing
+constexpr float kAimError = 1.1f;            // metres per second, sideways
+constexpr float kPowerError = 0.08f;         // fraction of the upward speed
+
+/// The centre of the on-screen part of a button, sampled on a coarse grid of the game view.
+std::optional<engine::Vector2> ScreenCentre(const engine::RectTransform& rect, engine::Vector2 view) {
+    engine::Vector2 sum{0.0f};
+    int hits = 0;
+    for (float y = 4.0f; y < view.y; y += 8.0f) {
+        for (float x = 4.0f; x < view.x; x += 8.0f) {
+            if (rect.ContainsScreenPoint({x, y}, view)) {
+                sum += engine::Vector2(x, y);
+                ++hits;
+            }
+        }
+    }
+    if (hits == 0) return std::nullopt;
+    return sum / static_cast<float>(hits);
+}
+}  // namespace
+
+void AutoplayBot::EndFrame(engine::Scene& scene) {
+    engine::InputSystem& input = engine::InputSystem::Of(scene);
+    if (!steps_.empty()) {
+        const Step step = steps_.front();
+        steps_.pop_front();
+        if (step.kind == Step::Kind::Down) input.PointerDown(0, step.position);
+        if (step.kind == Step::Kind::Move) input.PointerMove(0, step.position);
+        if (step.kind == Step::Kind::Up) input.PointerUp(0, step.position);
+        return;
+    }
+    if (cooldown_ > 0) {
+        --cooldown_;
+        return;
+    }
+    if (SploofGame::GameManager::Instance().gamePaused) {
+        PressPlayWhenShown(scene);
+    } else {
+        popupStillFrames_ = 0;
+        FlingWhenSettled(scene);
+    }
+}
+
+void AutoplayBot::PressPlayWhenShown(engine::Scene& scene) {
+    engine::SceneObject* play = scene.Find("Canvas/PopUp/Play");
+    auto* rect = play ? play->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const engine::Vector2 view(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+    const auto centre = ScreenCentre(*rect, view);
+    if (!centre) {
+        popupStillFrames_ = 0;
+        return;
+    }
+    popupStillFrames_ = glm::length(*centre - lastPopupCentre_) < 0.5f ? popupStillFrames_ + 1 : 0;
+    lastPopupCentre_ = *centre;
+    if (popupStillFrames_ < 10) return;
+    steps_.push_back({Step::Kind::Down, *centre});
+    steps_.push_back({Step::Kind::Up, *centre});
+    popupStillFrames_ = 0;
+    cooldown_ = 90;
+}
+
+void AutoplayBot::FlingWhenSettled(engine::Scene& scene) {
+    engine::SceneObject* blob = scene.FindWithTag("Player");
+    auto* body = blob ? blob->GetComponent<engine::Rigidbody2D>() : nullptr;
+    if (!body || body->bodyType() != engine::RigidbodyType2D::Dynamic) return;
+    settledFrames_ = glm::length(body->velocity()) < kSettledSpeed ? settledFrames_ + 1 : 0;
+    if (settledFrames_ < kSettleFrames) return;
+
+    const engine::Vector3 from = blob->transform().position();
+    const auto target = NextTarget(scene, from);
+    if (!target) return;
+
+    // A ballistic arc that peaks kApexAboveLanding above the landing point.
+    const float g = -scene.physicsSettings().gravity.y * body->gravityScale();
+    const float rise = target->y + kLandingClearance - from.y;
+    const float apex = std::max(rise, 0.0f) + kApexAboveLanding;
+    const float vy = std::sqrt(2.0f * g * apex);
+    const float flight = vy / g + std::sqrt(2.0f * (apex - rise) / g);
+    const float vx = (target->x - from.x) / flight;
+
+    // A human hand: every fling is a little off, so narrow platforms are missed now and then.
+    const engine::Vector2 aimed{vx + engine::Random::Range(-kAimError, kAimError),
+                                vy * engine::Random::Range(1.0f - kPowerError, 1.0f + kPowerError)};
+    const engine::Vector2 swipe = SwipeFor(scene, aimed);
+    const engine::Vector2 start(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.6f);
+    steps_.push_back({Step::Kind::Down, start});
+    steps_.push_back({Step::Kind::Move, start + swipe * 0.5f});
+    steps_.push_back({Step::Kind::Move, start + swipe});
+    steps_.push_back({Step::Kind::Up, start + swipe});
+    settledFrames_ = 0;
+    cooldown_ = 20;
+}
+
+std::optional<engine::Vector3> AutoplayBot::NextTarget(engine::Scene& scene, const engine::Vector3& blob) const {
+    auto* spawner = scene.FindObjectOfType<PlatformSpawner>();
+    if (!spawner) return std::nullopt;
+    std::optional<engine::Vector3> best;
+    for (const auto& platform : spawner->InstantiatedPlatforms()) {
+        if (!platform) continue;
+        const engine::Vector3 p = platform->transform().position();
+        if (p.y < blob.y + 0.5f) continue;
+        if (!best || p.y < best->y) best = p;
+    }
+    return best;
+}
+
+engine::Vector2 AutoplayBot::SwipeFor(engine::Scene& scene, engine::Vector2 velocity) const {
+    engine::SceneObject* blob = scene.FindWithTag("Player");
+    const auto* fling = blob->GetComponent<Fling>();
+    const auto* body = blob->GetComponent<engine::Rigidbody2D>();
+    // The release adds the force for one physics step: velocity change = force x step / mass.
+    const engine::Vector2 force = velocity * body->mass() / static_cast<float>(scene.clock().fixedStep());
+    const engine::Vector2 swipe = -force / fling->windForce;  // in screen widths
+    return swipe * static_cast<float>(engine::Screen::Width());
+}
+
+}  // namespace app

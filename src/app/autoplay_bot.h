@@ -1,0 +1,41 @@
+// The built-in player for `--autoplay`: presses Play when the popup has come to rest, and flings
+// the blob at the next platform whenever it has settled, through the same touch input a player
+// uses. Each frame's touches are queued at the end of the frame before, so the input system
+// turns them into touches at the next frame's input stage.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene_system.h"
+
+
+namespace app {
+
+class AutoplayBot : public engine::SceneSystem {
+public:
+    void EndFrame(engine::Scene& scene) override;
+
+private:
+    struct Step {
+        enum class Kind { Down, Move, Up } kind;
+        engine::Vector2 position;
+    };
+
+    void PressPlayWhenShown(engine::Scene& scene);
+    void FlingWhenSettled(engine::Scene& scene);
+    std::optional<engine::Vector3> NextTarget(engine::Scene& scene, const engine::Vector3& blob) const;
+    /// The swipe, in game-view pixels, whose release gives the blob `velocity`.
+    engine::Vector2 SwipeFor(engine::Scene& scene, engine::Vector2 velocity) const;
+
+    std::deque<Step> steps_;
+    int cooldown_ = 0;
+    int settledFrames_ = 0;
+    int popupStillFrames_ = 0;
+    engine::Vector2 lastPopupCentre_{0.0f};
+};
+
+}  // namespace app
