@@ -112,6 +112,22 @@ TEST_F(CollidersTest, BodyAddedAfterItsColliderTakesTheColliderOver) {
     EXPECT_LT(ball.transform().position().y, 3.0f);
 }
 
+TEST_F(CollidersTest, ColliderMovedUnderAnotherParentFindsItsNewBody) {
+    SceneObject& carrier = Ball({0.0f, 5.0f});
+    SceneObject& part = Box("Part", "Untagged", {3.0f, 5.0f}, {0.5f, 0.5f});
+    Collider2D& collider = *part.GetComponent<Collider2D>();
+    EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+
+    scene.SetParent(part, &carrier);
+    Run(1);
+    EXPECT_EQ(collider.attachedRigidbody(), &Body(carrier));
+    EXPECT_EQ(scene.GetSystem<engine::PhysicsWorld2D>()->bodyCount(), 1);
+    scene.SetParent(part, nullptr);
+    Run(1);
+    EXPECT_EQ(collider.attachedRigidbody(), nullptr);
+    EXPECT_EQ(scene.GetSystem<engine::PhysicsWorld2D>()->bodyCount(), 2);
+}
+
 TEST_F(CollidersTest, PolygonRestsOnAnEdgeChain) {
     SceneObject& ground = scene.CreateObject("Ground");
     ground.AddComponent<engine::EdgeCollider2D>().SetPoints({{-5.0f, 0.0f}, {0.0f, 0.0f}, {5.0f, 0.0f}});

@@ -1,5 +1,5 @@
 // What a contact begin or end tells each side: the other collider, its object, its body and
-// our own collider.
+// our own collider. The pointers hold for the call; keep a Ref to keep any of them.
 #pragma once
 
 #include <string>

@@ -169,7 +169,8 @@ void PhysicsWorld2D::Impl::RemoveBody(Rigidbody2D& rb) {
         if (collider->rigidbody_ != &rb) continue;
         collider->fixtures_.clear();
         collider->rigidbody_ = nullptr;
-        Attach(*collider, NearestBody(*collider, nullptr));
+        // A collider of a subtree going inactive leaves the world next: it needs no new body.
+        if (collider->sceneObject()->activeInHierarchy()) Attach(*collider, NearestBody(*collider, nullptr));
     }
     Dispatch();
 }
@@ -272,6 +273,7 @@ void PhysicsWorld2D::Impl::Attach(Collider2D& collider, Rigidbody2D* rb) {
         body = collider.ownBody_ = world.CreateBody(&def);
     }
     collider.builtPlacement_ = PlacementOf(collider);
+    collider.builtParent_ = collider.transform().parent();
     collider.geometryDirty_ = false;
     if (collider.BuildShape(collider.builtPlacement_, scratch_)) CreateFixtures(collider, *body);
     if (rb) ConfigureBody(*rb);
@@ -400,6 +402,11 @@ void PhysicsWorld2D::Impl::PushTransforms() {
 
 void PhysicsWorld2D::Impl::SyncShapes() {
     for (Collider2D* collider : colliders) {
+        if (collider->transform().parent() != collider->builtParent_) {
+            Detach(*collider, Removal::Held);
+            Attach(*collider, NearestBody(*collider, nullptr));
+            continue;
+        }
         const ShapePlacement placement = PlacementOf(*collider);
         if (collider->geometryDirty_ || !SameBits(placement, collider->builtPlacement_)) Rebuild(*collider, placement);
     }

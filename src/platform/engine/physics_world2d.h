@@ -3,7 +3,9 @@
 // contact and trigger events after each step (never inside it).
 //
 // Physics components find it with PhysicsWorld2D::Of(scene), which adds one to a scene that
-// has none, so no set-up is needed. Units are metres, kilograms and seconds.
+// has none, so no set-up is needed; a program that may create its first physics component from
+// inside a system (a UI click) adds it up front, since a scene cannot take a new system while it
+// walks its systems. Units are metres, kilograms and seconds.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,7 @@ public:
 
     /// Bodies in the Box2D world (bodies of Rigidbody2D components and of body-less colliders).
     int bodyCount() const;
-    /// Collider pairs touching or overlapping now.
+    /// Collider pairs touching or overlapping now (a pair held over a body switch included).
     int contactCount() const;
 
 private:
