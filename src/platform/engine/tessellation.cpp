@@ -81,13 +81,9 @@ void FillConvex(GeometryBatch& batch, std::span<const Vector2> outline, Color co
     const std::span<const Vector2> points = kept, uvs = keptUvs;
     const std::size_t n = points.size();
     if (n < 3) return;
-    Vector2 centre(0.0f), centreUv(0.0f);
-    for (std::size_t i = 0; i < n; ++i) {
-        centre += points[i];
-        if (textured) centreUv += uvs[i];
-    }
+    Vector2 centre(0.0f);
+    for (const Vector2& p : points) centre += p;
     centre /= static_cast<float>(n);
-    centreUv /= static_cast<float>(n);
 
     // Outward unit normal of each edge i -> i+1.
     thread_local std::vector<Vector2> normals;
@@ -102,7 +98,6 @@ void FillConvex(GeometryBatch& batch, std::span<const Vector2> outline, Color co
         if (normals[i] == Vector2(0.0f)) normals[i] = normals[(i + n - 1) % n];
     }
 
-    const int middle = batch.AddVertex(centre, color, centreUv);
     const int first = static_cast<int>(batch.vertices.size());
     const Color clear = Transparent(color);
     for (std::size_t i = 0; i < n; ++i) {
@@ -111,12 +106,24 @@ void FillConvex(GeometryBatch& batch, std::span<const Vector2> outline, Color co
         batch.AddVertex(points[i] - offset, color, uv);
         batch.AddVertex(points[i] + offset, clear, uv);
     }
+    auto inner = [first](std::size_t i) { return first + 2 * static_cast<int>(i); };
+    // The inside as a zig-zag strip across the polygon (0, 1, n-1, 2, n-2, ...): its triangles
+    // are slabs whose bounding boxes add up to about twice the area, where a fan from the
+    // centre makes long thin ones that software rasterisers pay for box by box.
+    std::size_t low = 1, high = n - 1;
+    std::size_t a = 0, b = low++;
+    bool takeHigh = true;
+    while (low <= high) {
+        const std::size_t c = takeHigh ? high-- : low++;
+        batch.AddTriangle(inner(a), inner(b), inner(c));
+        a = b;
+        b = c;
+        takeHigh = !takeHigh;
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        const int inner = first + 2 * static_cast<int>(i);
-        const int next = first + 2 * static_cast<int>((i + 1) % n);
-        batch.AddTriangle(middle, inner, next);
-        batch.AddTriangle(inner, inner + 1, next + 1);
-        batch.AddTriangle(inner, next + 1, next);
+        const int here = inner(i), next = inner((i + 1) % n);
+        batch.AddTriangle(here, here + 1, next + 1);
+        batch.AddTriangle(here, next + 1, next);
     }
 }
 

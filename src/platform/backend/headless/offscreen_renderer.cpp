@@ -32,6 +32,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Open(int width, int height
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return nullptr;
     }
+    if (!SdlDrawRenderer::DefaultFontAvailable(error)) return nullptr;
     impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->renderer) {

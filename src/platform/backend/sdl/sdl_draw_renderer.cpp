@@ -5,6 +5,7 @@
 
 #include "platform/engine/debug_log.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/text_label.h"
 
 namespace backend {
 namespace {
@@ -17,6 +18,17 @@ SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Ch
 }  // namespace
 
 SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+bool SdlDrawRenderer::DefaultFontAvailable(std::string& error) {
+    TTF_Font* font = TTF_OpenFont(engine::kDefaultFontFile, 16);
+    if (font) {
+        TTF_CloseFont(font);
+        return true;
+    }
+    error = std::string("cannot open the font \"") + engine::kDefaultFontFile + "\" (Debian package fonts-dejavu-core): " +
+            TTF_GetError();
+    return false;
+}
 
 SdlDrawRenderer::~SdlDrawRenderer() {
     for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);

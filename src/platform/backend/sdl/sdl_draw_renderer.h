@@ -32,6 +32,9 @@ public:
     SdlDrawRenderer(const SdlDrawRenderer&) = delete;
     SdlDrawRenderer& operator=(const SdlDrawRenderer&) = delete;
 
+    /// Whether the font that labels use by default can be opened; `error` names it otherwise.
+    static bool DefaultFontAvailable(std::string& error);
+
     /// Draws `list` into `viewport` (target pixels) of the renderer's whole target.
     void Render(const engine::DrawList& list, const SDL_Rect& viewport);
 

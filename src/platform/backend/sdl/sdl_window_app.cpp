@@ -28,6 +28,7 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
         error = app->libraries_->error();
         return nullptr;
     }
+    if (!SdlDrawRenderer::DefaultFontAvailable(error)) return nullptr;
     app->window_ = SDL_CreateWindow("Sploof", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, app->settings_.width,
                                     app->settings_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!app->window_) {
