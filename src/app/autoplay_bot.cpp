@@ -5,6 +5,7 @@
 
 #include "course/fling.h"
 #include "course/platform_spawner.h"
+#include "platform/engine/canvas.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_system.h"
 #include "platform/engine/random.h"
@@ -22,20 +23,15 @@ constexpr float kLandingClearance = 0.75f;  // blob centre above the platform's 
 constexpr float kAimError = 1.1f;            // metres per second, sideways
 constexpr float kPowerError = 0.08f;         // fraction of the upward speed
 
-/// The centre of the on-screen part of a button, sampled on a coarse grid of the game view.
+/// The centre of a canvas element in game-view pixels, or nothing when it is off the screen.
 std::optional<engine::Vector2> ScreenCentre(const engine::RectTransform& rect, engine::Vector2 view) {
-    engine::Vector2 sum{0.0f};
-    int hits = 0;
-    for (float y = 4.0f; y < view.y; y += 8.0f) {
-        for (float x = 4.0f; x < view.x; x += 8.0f) {
-            if (rect.ContainsScreenPoint({x, y}, view)) {
-                sum += engine::Vector2(x, y);
-                ++hits;
-            }
-        }
-    }
-    if (hits == 0) return std::nullopt;
-    return sum / static_cast<float>(hits);
+    const engine::Canvas* canvas = rect.canvas();
+    if (!canvas) return std::nullopt;
+    const engine::Rect bounds = rect.CanvasRect();
+    const engine::Vector2 centre = bounds.center() * canvas->PixelsPerUnit(view.x);
+    if (centre.x < 0.0f || centre.y < 0.0f || centre.x > view.x || centre.y > view.y) return std::nullopt;
+    if (!rect.ContainsScreenPoint(centre, view)) return std::nullopt;
+    return centre;
 }
 }  // namespace
 
