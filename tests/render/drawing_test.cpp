@@ -150,7 +150,9 @@ TEST_P(CanvasPlacementTest, RectangleSitsWhereItsAnchorsAndAnchoredPositionPutIt
     EXPECT_TRUE(ColorNear(picture.At(static_cast<int>(c.left) - 3, static_cast<int>(c.top) + 2), kBackground));
     EXPECT_TRUE(ColorNear(picture.At(static_cast<int>(c.right) + 2, static_cast<int>(c.bottom) - 3), kBackground));
     EXPECT_TRUE(ColorNear(picture.At(static_cast<int>(c.left) + 2, static_cast<int>(c.top) - 3), kBackground));
-    EXPECT_TRUE(ColorNear(picture.At(static_cast<int>(c.right) - 3, static_cast<int>(c.bottom) + 2), kBackground));
+    if (c.bottom + 2 < static_cast<float>(picture.height())) {
+        EXPECT_TRUE(ColorNear(picture.At(static_cast<int>(c.right) - 3, static_cast<int>(c.bottom) + 2), kBackground));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,6 +35,10 @@ public:
     int height() const { return image_ ? image_->height() : 0; }
     /// The pixel at (x, y) from the top left, channels in 0..1.
     engine::Color At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width() || y >= height()) {
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") outside the picture";
+            return engine::Color(0.0f);
+        }
         const auto* p = &image_->pixels()[(static_cast<std::size_t>(y) * width() + x) * 4];
         return engine::Color(p[0], p[1], p[2], p[3]) / 255.0f;
     }

@@ -81,7 +81,10 @@ TEST(WindowTest, WindowOnAVirtualDisplayShowsTheHeadlessPicture) {
         return all;
     };
     const Outcome windowed = RunProgram(with({"--screenshot", (folder.path() / "window.png").string()}),
-                                        {"DISPLAY=" + display.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                                        {"DISPLAY=" + display.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                         // The X and GL client libraries keep allocations to the end; the
+                                         // headless run below is leak-checked.
+                                         "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(windowed.status, 0) << windowed.err;
     const Outcome headless = RunProgram(with({"--headless", "--screenshot", (folder.path() / "headless.png").string()}));
     ASSERT_EQ(headless.status, 0) << headless.err;
