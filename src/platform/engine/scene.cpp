@@ -261,17 +261,22 @@ SceneObject& Scene::Instantiate(const Prefab& prefab, const Vector3& position,
 void Scene::Frame(double realSeconds) {
     clock_.BeginFrame(realSeconds);
     while (clock_.TakeFixedStep()) {
-        for (auto& system : systems_) system->FixedStep(*this);
+        ForEachSystem(&SceneSystem::FixedStep);
         tasks_->Resume(WaitKind::FixedUpdate);
     }
-    for (auto& system : systems_) system->BeginFrame(*this);
+    ForEachSystem(&SceneSystem::BeginFrame);
     RunUpdates();
     tasks_->Resume(WaitKind::NextFrame);
     RunLateUpdates();
-    for (auto& system : systems_) system->Render(*this);
+    ForEachSystem(&SceneSystem::Render);
     tasks_->Resume(WaitKind::EndOfFrame);
     FlushDestroys();
-    for (auto& system : systems_) system->EndFrame(*this);
+    ForEachSystem(&SceneSystem::EndFrame);
+}
+
+void Scene::ForEachSystem(void (SceneSystem::*hook)(Scene&)) {
+    // By index: a system may be added while they run (the first use of one from a hook).
+    for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)(*this);
 }
 
 void Scene::RunUpdates() {

@@ -114,6 +114,7 @@ private:
     void Awaken(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
+    void ForEachSystem(void (SceneSystem::*hook)(Scene&));
     void RunUpdates();
     void RunLateUpdates();
     void FlushDestroys();
