@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_object.h"
 
 namespace engine {
@@ -32,16 +33,22 @@ void TextLabel::Reflect(FieldList<TextLabel>& fields) {
         .Field("sortingOrder", &TextLabel::sortingOrder_);
 }
 
+float TextLabel::fontSize() const {
+    if (fontSize_ > 0.0f) return fontSize_;
+    const bool onCanvas = sceneObject() && sceneObject()->GetComponent<RectTransform>();
+    return onCanvas ? 40.0f : 0.5f;
+}
+
 void TextLabel::DrawInWorld(DrawList& out, const WorldView& view) const {
     const float scale = std::abs(transform().lossyScale().y);
-    out.AddText({text_, font_.path, fontSize_ * scale * view.pixelsPerUnit(), drawColor(),
+    out.AddText({text_, font_.path, fontSize() * scale * view.pixelsPerUnit(), drawColor(),
                  view.ToPixels(transform().position()), alignment_});
 }
 
 void TextLabel::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const {
     const Rect& r = placement.localRect;
     const float x = alignment_ == TextAlignment::Left ? r.min.x : alignment_ == TextAlignment::Right ? r.max.x : r.center().x;
-    out.AddText({text_, font_.path, fontSize_ * placement.pixelsPerUnit, drawColor(),
+    out.AddText({text_, font_.path, fontSize() * placement.pixelsPerUnit, drawColor(),
                  placement.ToPixels({x, r.center().y}), alignment_});
 }
 

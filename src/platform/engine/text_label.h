@@ -1,7 +1,8 @@
 // One line of text in DejaVu Sans (or a font file from the assets). In the world it is anchored
-// at the object's position and `fontSize` is its line height in world units; on a canvas (on an
-// object with a RectTransform) it is laid out in the element's rectangle, vertically centred,
-// and `fontSize` is in canvas units. Both scale with the object.
+// at the object's position and `fontSize` (the em size) is in world units, 0.5 unless set; on a
+// canvas (on an object with a RectTransform) it is laid out in the element's rectangle,
+// vertically centred, and `fontSize` is in canvas units, 40 unless set. Both scale with the
+// object.
 #pragma once
 
 #include <string>
@@ -35,7 +36,8 @@ public:
 
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
-    float fontSize() const { return fontSize_; }
+    /// The em size; 0.5 in the world and 40 on a canvas until set.
+    float fontSize() const;
     void SetFontSize(float size) { fontSize_ = size; }
     TextAlignment alignment() const { return alignment_; }
     void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
@@ -46,7 +48,7 @@ public:
 
 private:
     std::string text_;
-    float fontSize_ = 0.5f;
+    float fontSize_ = 0.0f;  // 0: the default of where the label sits
     TextAlignment alignment_ = TextAlignment::Center;
     FontFile font_;
 };
