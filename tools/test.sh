@@ -2,6 +2,8 @@
 # Builds everything and runs every test through CTest. Pass "asan" to use the sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The window test runs under a virtual display when Xvfb is there.
+"$root/tools/deps.sh" xvfb xauth
 if [ "${1:-}" = asan ]; then
   "$root/tools/build.sh" build-asan -DSPLOOF_SANITIZE=ON -DSPLOOF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
   cd "$root/build-asan"
