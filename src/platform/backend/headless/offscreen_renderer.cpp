@@ -33,7 +33,8 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Open(int width, int height
         return nullptr;
     }
     if (!SdlDrawRenderer::DefaultFontAvailable(error)) return nullptr;
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Opaque like a screen: blending leaves no partial alpha in the picture.
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->renderer) {
         error = std::string("cannot make the picture to draw in: ") + SDL_GetError();
