@@ -34,7 +34,7 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
         {static_cast<float>(app->settings_.width), static_cast<float>(app->settings_.height)});
     engine::InputSystem::Of(scene).SetScreenSize(static_cast<int>(view.width()), static_cast<int>(view.height()));
     scene.AddSystem<engine::UiInputSystem>();
-    app->audio_ = &engine::NullAudioOutput::Install(scene);
+    engine::NullAudioOutput::Install(scene);
     app->renderSystem_ = &scene.AddSystem<RenderSystem>(*app->renderer_);
     // Draw only what is kept: every frame when the last one is not known in advance.
     app->renderSystem_->enabled = !app->settings_.screenshot.empty() && !app->settings_.frames;

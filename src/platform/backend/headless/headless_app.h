@@ -14,7 +14,6 @@
 #include "platform/engine/scene_system.h"
 
 namespace engine {
-class NullAudioOutput;
 class Scene;
 }  // namespace engine
 
@@ -27,7 +26,6 @@ public:
     ~HeadlessApp() override;
 
     engine::Scene& scene() override { return *scene_; }
-    engine::NullAudioOutput& audio() { return *audio_; }
     /// Runs the frames (at most 60 a second of real time unless the frame time is fixed) until
     /// the count is reached or the game quits; the exit status (1 when the screenshot failed).
     int Run() override;
@@ -52,7 +50,6 @@ private:
     std::unique_ptr<SdlLibraries> libraries_;
     std::unique_ptr<OffscreenRenderer> renderer_;
     RenderSystem* renderSystem_ = nullptr;
-    engine::NullAudioOutput* audio_ = nullptr;
     std::unique_ptr<engine::Scene> scene_;
 };
 

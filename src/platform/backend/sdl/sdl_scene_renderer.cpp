@@ -43,7 +43,7 @@ bool SdlSceneRenderer::SavePng(const std::filesystem::path& file, std::string& e
 }
 
 void SdlRenderSystem::Render(engine::Scene& scene) {
-    if (enabled_) renderer_.Draw(scene);
+    renderer_.Draw(scene);
 }
 
 }  // namespace backend

@@ -38,14 +38,10 @@ private:
 class SdlRenderSystem : public engine::SceneSystem {
 public:
     explicit SdlRenderSystem(SdlSceneRenderer& renderer) : renderer_(renderer) {}
-
-    /// A headless run may draw only the frames it keeps.
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
     void Render(engine::Scene& scene) override;
 
 private:
     SdlSceneRenderer& renderer_;
-    bool enabled_ = true;
 };
 
 }  // namespace backend
