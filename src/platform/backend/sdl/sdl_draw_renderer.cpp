@@ -72,10 +72,19 @@ void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewp
 }
 
 void SdlDrawRenderer::PrepareGeometry(const engine::GeometryBatch& batch) {
+    // Texture coordinates stay within the outer texels' centres: SDL's software renderer reads
+    // a row past the picture for a coordinate of exactly 1.
+    engine::Vector2 uvMin(0.0f), uvMax(1.0f);
+    if (batch.texture && batch.texture->width() > 0 && batch.texture->height() > 0) {
+        uvMin = engine::Vector2(0.5f / static_cast<float>(batch.texture->width()),
+                                0.5f / static_cast<float>(batch.texture->height()));
+        uvMax = engine::Vector2(1.0f) - uvMin;
+    }
     vertices_.resize(batch.vertices.size());
     for (std::size_t i = 0; i < batch.vertices.size(); ++i) {
         const engine::DrawVertex& v = batch.vertices[i];
-        vertices_[i] = {{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
+        const engine::Vector2 uv = glm::clamp(v.uv, uvMin, uvMax);
+        vertices_[i] = {{v.position.x, v.position.y}, ToSdl(v.color), {uv.x, uv.y}};
     }
     // SDL's software renderer takes two consecutive triangles that share two vertex indices for
     // a rectangle and fills their bounding box, which is wrong for any other pair (a fan, a
