@@ -42,10 +42,13 @@ engine::Task GameStartPopUp::StartUp() {
     Register(*this);
     co_await YieldUtility::GetWaitForSeconds(0.5f);
     Display();
-    if (playButton) playButton->onClick().AddListener([this] { Play(); });
-    if (leaderboardButton) leaderboardButton->onClick().AddListener([this] { DisplayLeaderBoard(); });
-    if (achievementsButton) achievementsButton->onClick().AddListener([this] { DisplayAchievemnts(); });
-    if (creditsButton) creditsButton->onClick().AddListener([this] { OpenCredits(); });
+    // The buttons may outlive this component (they need not sit on the panel): the handlers
+    // hold a checked reference and do nothing once it is gone.
+    const engine::Ref<GameStartPopUp> self(this);
+    if (playButton) playButton->onClick().AddListener([self] { if (self) self->Play(); });
+    if (leaderboardButton) leaderboardButton->onClick().AddListener([self] { if (self) self->DisplayLeaderBoard(); });
+    if (achievementsButton) achievementsButton->onClick().AddListener([self] { if (self) self->DisplayAchievemnts(); });
+    if (creditsButton) creditsButton->onClick().AddListener([self] { if (self) self->OpenCredits(); });
     co_await YieldUtility::GetWaitForSeconds(2.0f);
     Achievements::Instance().UnlockAchievement("Welcome!");
 }
