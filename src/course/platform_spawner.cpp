@@ -23,10 +23,20 @@ void PlatformSpawner::Reflect(engine::FieldList<PlatformSpawner>& fields) {
         .Field("platformDifficultyIncrement", &PlatformSpawner::platformDifficultyIncrement);
 }
 
-void PlatformSpawner::Start() { startYHeight = currentYHeight; }
+namespace {
+constexpr std::size_t kTemplatesNeeded = 5;  // the difficulty table names templates 0 to 4
+}  // namespace
+
+void PlatformSpawner::Start() {
+    startYHeight = currentYHeight;
+    if (platforms.size() < kTemplatesNeeded) {
+        engine::Debug::Log("PlatformSpawner: needs {} platform templates, has {}; spawns nothing", kTemplatesNeeded,
+                           platforms.size());
+    }
+}
 
 void PlatformSpawner::Update() {
-    if (SploofGame::GameManager::Instance().gamePaused) return;
+    if (SploofGame::GameManager::Instance().gamePaused || platforms.size() < kTemplatesNeeded) return;
     if (instantiatedPlatforms.size() >= 3 && engine::Time::FixedTime() <= timetOfNext) return;
     engine::SceneObject& platform = GetNextPlatform();
     instantiatedPlatforms.emplace_back(platform);
@@ -38,7 +48,7 @@ engine::SceneObject& PlatformSpawner::GetNextPlatform() {
     const int number = GetPlatformArrayThingNumber(static_cast<int>(instantiatedPlatforms.size()));
     const float x = (number == 0 || number == 3) ? 0.0f : engine::Random::Range(minX, maxX);
     currentYHeight += yDistance;
-    return scene().Instantiate(*platforms.at(static_cast<std::size_t>(number)), {x, currentYHeight, 0.0f},
+    return scene().Instantiate(*platforms[static_cast<std::size_t>(number)], {x, currentYHeight, 0.0f},
                                engine::kIdentityRotation, sceneObject());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/debug_log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_loader.h"
@@ -210,4 +211,22 @@ TEST_F(SpawnerTest, StartGameRemovesTheRunsPlatformsAndStartsAgainFromTheStartHe
     EXPECT_EQ(Count(), 1u);
 }
 
+}  // namespace
+
+namespace {
+TEST(SpawnerTemplatesTest, TooFewTemplatesSpawnNothingAndSayWhyOnce) {
+    engine::Scene scene;
+    engine::SceneLoader::LoadText(scene, R"({"objects": [{"name": "Spawner",
+      "components": [{"type": "PlatformSpawner", "platforms": ["T0", "T0"], "yDistance": 3}]}],
+      "templates": {"T0": {"name": "T0"}}})", "spawner.json", ".");
+    engine::Debug::StartCapture();
+    scene.Frame(kFrame);
+    SploofGame::GameManager::Instance().gamePaused = false;
+    for (int i = 0; i < 10; ++i) scene.Frame(kFrame);
+    EXPECT_TRUE(scene.FindObjectOfType<PlatformSpawner>()->InstantiatedPlatforms().empty());
+    EXPECT_EQ(std::count(engine::Debug::Captured().begin(), engine::Debug::Captured().end(),
+                         "PlatformSpawner: needs 5 platform templates, has 2; spawns nothing"),
+              1);
+    engine::Debug::StopCapture();
+}
 }  // namespace
