@@ -3,6 +3,7 @@
 #include "course/platform.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/collider2d.h"
+#include "platform/engine/debug_log.h"
 #include "platform/engine/rigidbody2d.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -17,15 +18,20 @@ constexpr float kRiseAboveCamera = 8.0f;
 
 void WaveClimb::Reflect(engine::FieldList<WaveClimb>& fields) {
     fields.Field("speed", &WaveClimb::speed)
-        .Field("splish", &WaveClimb::splish)
+        .Field("splish", &WaveClimb::splish).Required()
         .Field("yOffset", &WaveClimb::yOffset)
         .Field("startPosition", &WaveClimb::startPosition);
 }
 
-float WaveClimb::CameraHeight() { return engine::Camera::main()->transform().position().y; }
+float WaveClimb::CameraHeight() const {
+    // Without a main camera the wave measures against a camera that keeps its distance.
+    const engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->transform().position().y : transform().position().y + yOffset;
+}
 
 void WaveClimb::Start() {
     startPosition = transform().position();
+    if (!engine::Camera::main()) engine::Debug::Log("WaveClimb: no main camera; the wave keeps its own pace");
     yOffset = CameraHeight() - startPosition.y;
 }
 

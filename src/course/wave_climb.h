@@ -31,7 +31,7 @@ public:
 private:
     void AnimateWave(float t, float progress);
     void AnimateWaveToTop(float t, float progress);
-    static float CameraHeight();
+    float CameraHeight() const;
 
     float speed = 1.0f;
     engine::Ref<engine::SceneObject> splish;

@@ -7,7 +7,7 @@
 ENGINE_REGISTER_COMPONENT(CameraFollowSlerp, "CameraFollowSlerp")
 
 void CameraFollowSlerp::Reflect(engine::FieldList<CameraFollowSlerp>& fields) {
-    fields.Field("followTransform", &CameraFollowSlerp::followTransform)
+    fields.Field("followTransform", &CameraFollowSlerp::followTransform).Required()
         .Field("lookAtFollowObject", &CameraFollowSlerp::lookAtFollowObject)
         .Field("smoothFactor", &CameraFollowSlerp::smoothFactor)
         .Field("lockX", &CameraFollowSlerp::lockX)

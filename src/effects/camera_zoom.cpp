@@ -9,8 +9,8 @@
 ENGINE_REGISTER_COMPONENT(CameraZoom, "CameraZoom")
 
 void CameraZoom::Reflect(engine::FieldList<CameraZoom>& fields) {
-    fields.Field("zoomInAnchor", &CameraZoom::zoomInAnchor)
-        .Field("zoomOutAnchor", &CameraZoom::zoomOutAnchor)
+    fields.Field("zoomInAnchor", &CameraZoom::zoomInAnchor).Required()
+        .Field("zoomOutAnchor", &CameraZoom::zoomOutAnchor).Required()
         .Field("animationCurve", &CameraZoom::animationCurve)
         .Field("duration", &CameraZoom::duration)
         .Field("zoomOut", &CameraZoom::zoomOut)

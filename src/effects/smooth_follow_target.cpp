@@ -9,7 +9,7 @@
 ENGINE_REGISTER_COMPONENT(SmoothFollowTarget, "SmoothFollowTarget")
 
 void SmoothFollowTarget::Reflect(engine::FieldList<SmoothFollowTarget>& fields) {
-    fields.Field("target", &SmoothFollowTarget::target).Field("smoothTime", &SmoothFollowTarget::smoothTime);
+    fields.Field("target", &SmoothFollowTarget::target).Required().Field("smoothTime", &SmoothFollowTarget::smoothTime);
 }
 
 void SmoothFollowTarget::Start() { offset = transform().position() - target->transform().position(); }

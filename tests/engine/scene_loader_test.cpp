@@ -22,6 +22,16 @@ private:
 
 ENGINE_REGISTER_COMPONENT(TestPointer, "TestPointer")
 
+class TestFollower : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<TestFollower>& fields) { fields.Field("target", &TestFollower::target).Required(); }
+
+private:
+    engine::Ref<engine::SceneObject> target;
+};
+
+ENGINE_REGISTER_COMPONENT(TestFollower, "TestFollower")
+
 struct BrokenFile {
     const char* name;
     const char* text;
@@ -75,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "broken.json: /objects/0/components/0/target: reference to nothing: \"~\" paths are only for templates"},
         BrokenFile{"ReferenceToNothingInTemplate",
                    R"({"objects": [)" SOUND_OBJECT R"(], "templates": {"P": {"name": "P", "components": [{"type": "TestPointer", "target": "~/Missing"}]}}})",
-                   "broken.json: /templates/P/components/0/target: reference to nothing: no object at \"~/Missing\""}),
+                   "broken.json: /templates/P/components/0/target: reference to nothing: no object at \"~/Missing\""},
+        BrokenFile{"MissingRequiredField", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "components": [{"type": "TestFollower"}]}]})",
+                   "broken.json: /objects/1/components/0: missing required field \"target\" of TestFollower"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneLoaderTest, MissingFileIsNamedInTheMessage) {

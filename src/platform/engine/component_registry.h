@@ -23,6 +23,7 @@ namespace engine {
 struct FieldBinding {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, const FieldReader&)> read;
+    bool required = false;  // a scene file that leaves it out stops the load
 };
 
 template <typename T>
@@ -36,6 +37,12 @@ public:
         out_.push_back({std::move(name), [member](Component& c, const nlohmann::json& j, const FieldReader& r) {
                             FieldTraits<F>::Read(j, static_cast<T&>(c).*member, r);
                         }});
+        return *this;
+    }
+    /// The field just listed must be given in scene files (a reference the component cannot do
+    /// without, say).
+    FieldList& Required() {
+        out_.back().required = true;
         return *this;
     }
 

@@ -88,7 +88,7 @@ void ReadTransform(const json& spec, Transform& t, const FieldReader& r) {
     }
 }
 
-void BindComponent(BuildContext& context, SceneObject& object, const json& spec, const FieldReader& r) {
+void BindComponent(SceneObject& object, const json& spec, const FieldReader& r) {
     if (!spec.is_object()) r.Expected("a component object", spec);
     if (!spec.contains("type")) r.Fail("missing required key \"type\" of a component");
     const json& typeName = spec["type"];
@@ -109,7 +109,11 @@ void BindComponent(BuildContext& context, SceneObject& object, const json& spec,
         if (!field) r.At(key).Fail("unknown field \"" + key + "\" of " + type->name);
         field->read(*component, value, r.At(key));
     }
-    (void)context;
+    for (const FieldBinding& field : type->fields) {
+        if (field.required && !spec.contains(field.name)) {
+            r.Fail("missing required field \"" + field.name + "\" of " + type->name);
+        }
+    }
     object.AddComponent(std::move(component));
 }
 }  // namespace
@@ -173,7 +177,7 @@ SceneObject& BuildContext::BuildObject(const json& spec, SceneObject* parent, co
         const json& components = spec["components"];
         if (!components.is_array()) r.At("components").Expected("an array of components", components);
         for (std::size_t i = 0; i < components.size(); ++i) {
-            BindComponent(*this, object, components[i], r.At("components").At(i));
+            BindComponent(object, components[i], r.At("components").At(i));
         }
     }
     if (spec.contains("children")) {
