@@ -196,23 +196,15 @@ void Scene::Unlink(SceneObject& object) {
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
-    const std::vector<Transform*>* level = &roots_;
-    SceneObject* found = nullptr;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        found = nullptr;
-        for (Transform* t : *level) {
-            if (t->owner_.name() == name && !t->owner_.destroyed_) {
-                found = &t->owner_;
-                break;
-            }
-        }
-        if (!found) return nullptr;
-        level = &found->transform_.children_;
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    for (Transform* root : roots_) {
+        if (root->owner_.name() != name || root->owner_.destroyed_) continue;
+        if (slash == std::string_view::npos) return &root->owner_;
+        Transform* found = root->Find(path.substr(slash + 1));
+        return found ? &found->owner_ : nullptr;
     }
-    return found;
+    return nullptr;
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {

@@ -197,18 +197,9 @@ void BuildContext::ResolveReferences() {
             if (!ref.templateRoot) {
                 throw SceneError(file, ref.pointer, "reference to nothing: \"~\" paths are only for templates");
             }
-            target = ref.path == "~" ? ref.templateRoot : nullptr;
-            if (!target) {
-                SceneObject* at = ref.templateRoot;
-                std::string_view rest = std::string_view(ref.path).substr(2);
-                while (at && !rest.empty()) {
-                    const std::size_t slash = rest.find('/');
-                    Transform* child = at->transform().Find(rest.substr(0, slash));
-                    at = child ? &child->sceneObject() : nullptr;
-                    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-                }
-                target = at;
-            }
+            Transform* found = ref.path == "~" ? &ref.templateRoot->transform()
+                                               : ref.templateRoot->transform().Find(std::string_view(ref.path).substr(2));
+            target = found ? &found->sceneObject() : nullptr;
         } else {
             target = scene.Find(ref.path);
         }

@@ -4,9 +4,12 @@
 
 namespace engine {
 
-Transform* Transform::Find(std::string_view childName) const {
+Transform* Transform::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
     for (Transform* child : children_) {
-        if (child->owner_.name() == childName) return child;
+        if (child->owner_.name() != name || child->owner_.destroyed()) continue;
+        return slash == std::string_view::npos ? child : child->Find(path.substr(slash + 1));
     }
     return nullptr;
 }

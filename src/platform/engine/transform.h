@@ -18,7 +18,8 @@ public:
     SceneObject& sceneObject() const { return owner_; }
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
-    Transform* Find(std::string_view childName) const;
+    /// A descendant by a path of names, "Child" or "Child/Grandchild"; null if there is none.
+    Transform* Find(std::string_view path) const;
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
