@@ -1,7 +1,9 @@
 // The built-in player for `--autoplay`: presses Play when the popup has come to rest, and flings
 // the blob at the next platform whenever it has settled, through the same touch input a player
-// uses. Each frame's touches are queued at the end of the frame before, so the input system
-// turns them into touches at the next frame's input stage.
+// uses. It knows the shipped scene's layout: the Play button at "Canvas/PopUp/Play", the blob
+// tagged "Player" and the platforms of the scene's PlatformSpawner. Each frame's touches are
+// queued at the end of the frame before, so the input system turns them into touches at the next
+// frame's input stage.
 #pragma once
 
 #include <cstdint>
