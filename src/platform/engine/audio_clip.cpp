@@ -14,15 +14,7 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
 
 void FieldTraits<std::shared_ptr<const AudioClip>>::Read(const nlohmann::json& j, std::shared_ptr<const AudioClip>& out,
                                                          const FieldReader& r) {
-    if (j.is_null()) {
-        out.reset();
-        return;
-    }
-    if (!j.is_string()) r.Expected("the path of a WAV file", j);
-    const std::filesystem::path file = r.AssetFile(j.get<std::string>());
-    std::string error;
-    out = AssetCache<AudioClip>::Get(file, error, &AudioClip::Load);
-    if (!out) r.Fail("cannot decode the sound file \"" + file.string() + "\": " + error);
+    ReadAssetField(j, out, r, "the path of a WAV file", "sound file");
 }
 
 }  // namespace engine
