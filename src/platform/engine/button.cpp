@@ -32,7 +32,7 @@ void FieldTraits<ButtonClickedEvent>::Read(const nlohmann::json& j, ButtonClicke
         }
         if (target.empty()) at.Fail("missing required key \"target\" of a listener");
         if (method.empty()) at.Fail("missing required key \"method\" of a listener");
-        const std::string wanted = "a " + (component.empty() ? std::string("component") : component) +
+        const std::string wanted = (component.empty() ? std::string("component") : component) +
                                    " with the method \"" + method + "\"";
         at.DeferReference(target, wanted, [&out, component, method](SceneObject& o) {
             auto call = SceneMethods::Bind(o, component, method);

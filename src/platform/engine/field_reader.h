@@ -30,7 +30,8 @@ public:
     [[noreturn]] void Fail(const std::string& message) const;
 
     /// Binds a reference once every object of the load exists. `bind` gets the object at
-    /// `path` and returns false when it lacks what the field needs (`wanted` names that).
+    /// `path` and returns false when it lacks what the field needs; the message then reads
+    /// "... has no <wanted>" (a type name, say).
     void DeferReference(std::string path, std::string wanted, std::function<bool(SceneObject&)> bind) const;
     /// A stored template of the scene by name; stops the load when there is none.
     const Prefab& FindPrefab(const std::string& name) const;

@@ -112,7 +112,7 @@ template <>
 struct FieldTraits<Ref<SceneObject>> {
     static void Read(const nlohmann::json& j, Ref<SceneObject>& out, const FieldReader& r) {
         if (!j.is_string()) r.Expected("the path of an object", j);
-        r.DeferReference(j.get<std::string>(), "an object", [&out](SceneObject& o) {
+        r.DeferReference(j.get<std::string>(), "object", [&out](SceneObject& o) {
             out = Ref<SceneObject>(o);
             return true;
         });
@@ -123,7 +123,7 @@ template <typename T>
 struct FieldTraits<Ref<T>> {
     static void Read(const nlohmann::json& j, Ref<T>& out, const FieldReader& r) {
         if (!j.is_string()) r.Expected("the path of an object with a " + TypeName<T>(), j);
-        r.DeferReference(j.get<std::string>(), "a " + TypeName<T>(), [&out](SceneObject& o) {
+        r.DeferReference(j.get<std::string>(), TypeName<T>(), [&out](SceneObject& o) {
             T* component = o.GetComponent<T>();
             out = Ref<T>(component);
             return component != nullptr;

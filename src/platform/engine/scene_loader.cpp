@@ -206,7 +206,7 @@ void BuildContext::ResolveReferences() {
         if (!target) throw SceneError(file, ref.pointer, "reference to nothing: no object at \"" + ref.path + "\"");
         if (!ref.bind(*target)) {
             throw SceneError(file, ref.pointer,
-                             "reference to nothing: \"" + ref.path + "\" has no " + ref.wanted.substr(2));
+                             "reference to nothing: \"" + ref.path + "\" has no " + ref.wanted);
         }
     }
     references.clear();
