@@ -98,7 +98,9 @@ void AutoplayBot::FlingWhenSettled(engine::Scene& scene) {
     // A human hand: every fling is a little off, so narrow platforms are missed now and then.
     const engine::Vector2 aimed{vx + engine::Random::Range(-kAimError, kAimError),
                                 vy * engine::Random::Range(1.0f - kPowerError, 1.0f + kPowerError)};
-    const engine::Vector2 swipe = SwipeFor(scene, aimed);
+    const auto* fling = blob->GetComponent<Fling>();
+    if (!fling) return;
+    const engine::Vector2 swipe = SwipeFor(*fling, *body, static_cast<float>(scene.clock().fixedStep()), aimed);
     const engine::Vector2 start(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.6f);
     steps_.push_back({Step::Kind::Down, start});
     steps_.push_back({Step::Kind::Move, start + swipe * 0.5f});
@@ -121,13 +123,11 @@ std::optional<engine::Vector3> AutoplayBot::NextTarget(engine::Scene& scene, con
     return best;
 }
 
-engine::Vector2 AutoplayBot::SwipeFor(engine::Scene& scene, engine::Vector2 velocity) const {
-    engine::SceneObject* blob = scene.FindWithTag("Player");
-    const auto* fling = blob->GetComponent<Fling>();
-    const auto* body = blob->GetComponent<engine::Rigidbody2D>();
+engine::Vector2 AutoplayBot::SwipeFor(const Fling& fling, const engine::Rigidbody2D& body, float step,
+                                      engine::Vector2 velocity) {
     // The release adds the force for one physics step: velocity change = force x step / mass.
-    const engine::Vector2 force = velocity * body->mass() / static_cast<float>(scene.clock().fixedStep());
-    const engine::Vector2 swipe = -force / fling->windForce;  // in screen widths
+    const engine::Vector2 force = velocity * body.mass() / step;
+    const engine::Vector2 swipe = -force / fling.windForce;  // in screen widths
     return swipe * static_cast<float>(engine::Screen::Width());
 }
 

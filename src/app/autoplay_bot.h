@@ -15,6 +15,12 @@
 #include "platform/engine/scene_system.h"
 
 
+class Fling;
+
+namespace engine {
+class Rigidbody2D;
+}
+
 namespace app {
 
 class AutoplayBot : public engine::SceneSystem {
@@ -31,7 +37,8 @@ private:
     void FlingWhenSettled(engine::Scene& scene);
     std::optional<engine::Vector3> NextTarget(engine::Scene& scene, const engine::Vector3& blob) const;
     /// The swipe, in game-view pixels, whose release gives the blob `velocity`.
-    engine::Vector2 SwipeFor(engine::Scene& scene, engine::Vector2 velocity) const;
+    static engine::Vector2 SwipeFor(const Fling& fling, const engine::Rigidbody2D& body, float step,
+                                    engine::Vector2 velocity);
 
     std::deque<Step> steps_;
     int cooldown_ = 0;
