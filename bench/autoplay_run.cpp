@@ -10,12 +10,12 @@
 
 #include "app/autoplay_bot.h"
 #include "platform/backend/headless/offscreen_renderer.h"
-#include "platform/engine/audio_system.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/random.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/audio/audio_system.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/storage/player_prefs.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "anim/yield_utility.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/core/scene.h"
 
 namespace {
 std::uint64_t allocations = 0;

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/engine/collider2d.h"
-#include "platform/engine/physics_world2d.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/physics/collider2d.h"
+#include "platform/engine/physics/physics_world2d.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene.h"
 
 namespace {
 std::uint64_t newCalls = 0;

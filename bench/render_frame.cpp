@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/backend/headless/offscreen_renderer.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/particle_emitter.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_drawer.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/render/draw_list.h"
+#include "platform/engine/render/particle_emitter.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/render/scene_drawer.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 

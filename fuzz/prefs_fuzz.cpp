@@ -4,8 +4,8 @@
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/prefs_fuzz.cpp \
 //     src/platform/engine/player_prefs.cpp src/platform/engine/debug_log.cpp -lfmt -o prefs_fuzz
 //   TMPDIR=/dev/shm ./prefs_fuzz
-#include "platform/engine/debug_log.h"
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/storage/player_prefs.h"
 
 #include <unistd.h>
 

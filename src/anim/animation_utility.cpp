@@ -1,6 +1,6 @@
 #include "anim/animation_utility.h"
 
-#include "platform/engine/time.h"
+#include "platform/engine/core/time.h"
 
 engine::TaskHandle AnimationUtility::CreateAnimationCoRoutine(engine::Component& value, float duration,
                                                               const engine::AnimationCurve& curve,

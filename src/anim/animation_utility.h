@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "platform/engine/animation_curve.h"
-#include "platform/engine/component.h"
-#include "platform/engine/task.h"
+#include "platform/engine/core/animation_curve.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/task.h"
 
 /// (t, progress): the routine's time value and the curve's value at its lookup position.
 using ChangeFunction = std::function<void(float t, float progress)>;

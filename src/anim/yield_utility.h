@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "platform/engine/task.h"
+#include "platform/engine/core/task.h"
 
 class YieldUtility {
 public:

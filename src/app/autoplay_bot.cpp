@@ -5,13 +5,13 @@
 
 #include "course/fling.h"
 #include "course/platform_spawner.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/input.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/random.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene.h"
 #include "run/game_manager.h"
 
 namespace app {

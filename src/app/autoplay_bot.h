@@ -10,9 +10,9 @@
 #include <deque>
 #include <optional>
 
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene_system.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/scene_system.h"
 
 
 class Fling;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "anim/yield_utility.h"
-#include "platform/engine/collision2d.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/input.h"
-#include "platform/engine/time.h"
+#include "platform/engine/physics/collision2d.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/time.h"
 #include "run/audio_manager.h"
 #include "run/game_manager.h"
 

@@ -7,15 +7,15 @@
 
 #include <memory>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/particle_emitter.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/task.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/render/particle_emitter.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/task.h"
 
 class Fling : public engine::Component {
 public:

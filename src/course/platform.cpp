@@ -1,7 +1,7 @@
 #include "course/platform.h"
 
-#include "platform/engine/collision2d.h"
-#include "platform/engine/debug_log.h"
+#include "platform/engine/physics/collision2d.h"
+#include "platform/engine/core/debug_log.h"
 #include "run/game_manager.h"
 
 namespace SploofGame {

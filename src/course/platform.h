@@ -2,11 +2,11 @@
 // to the reached colours; the wave leaves it in place when it is marked to stay.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/gradient.h"
-#include "platform/engine/line_drawer.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/render/gradient.h"
+#include "platform/engine/render/line_drawer.h"
+#include "platform/engine/core/object.h"
 
 namespace SploofGame {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/random.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
 #include "run/game_manager.h"
 
 ENGINE_REGISTER_COMPONENT(PlatformSpawner, "PlatformSpawner")

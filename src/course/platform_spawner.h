@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/prefab.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/scenefile/prefab.h"
 #include "run/run_collaborators.h"
 
 class PlatformSpawner : public SploofGame::RunSpawner {

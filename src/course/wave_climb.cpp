@@ -1,12 +1,12 @@
 #include "course/wave_climb.h"
 
 #include "course/platform.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/collider2d.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/physics/collider2d.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
 #include "run/game_manager.h"
 
 ENGINE_REGISTER_COMPONENT(WaveClimb, "WaveClimb")

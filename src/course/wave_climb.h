@@ -2,9 +2,9 @@
 // below the main camera than it started, destroys the platforms it passes and catches the blob.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/math.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
 
 #include "anim/animation_utility.h"
 #include "run/run_collaborators.h"

@@ -1,8 +1,8 @@
 #include "effects/camera_follow_slerp.h"
 
-#include "platform/engine/interpolation.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/interpolation.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/time.h"
 
 ENGINE_REGISTER_COMPONENT(CameraFollowSlerp, "CameraFollowSlerp")
 

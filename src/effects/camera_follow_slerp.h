@@ -2,9 +2,9 @@
 // spherical interpolation of positions, with optional axis locks and an optional look-at.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/math.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
 
 class CameraFollowSlerp : public engine::Component {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "anim/animation_utility.h"
-#include "platform/engine/interpolation.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/core/interpolation.h"
+#include "platform/engine/core/scene_object.h"
 
 ENGINE_REGISTER_COMPONENT(CameraZoom, "CameraZoom")
 

@@ -2,9 +2,9 @@
 // set or ZoomIn / ZoomOut is called.
 #pragma once
 
-#include "platform/engine/animation_curve.h"
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
+#include "platform/engine/core/animation_curve.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
 
 class CameraZoom : public engine::Component {
 public:

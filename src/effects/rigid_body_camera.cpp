@@ -1,6 +1,6 @@
 #include "effects/rigid_body_camera.h"
 
-#include "platform/engine/input.h"
+#include "platform/engine/input/input.h"
 
 ENGINE_REGISTER_COMPONENT(RigidBodyCamera, "RigidBodyCamera")
 

@@ -2,8 +2,8 @@
 // may override to move a body; this class itself moves nothing.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
 
 class RigidBodyCamera : public engine::Component {
 public:

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "platform/engine/interpolation.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/interpolation.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/time.h"
 
 ENGINE_REGISTER_COMPONENT(SmoothFollowTarget, "SmoothFollowTarget")
 

@@ -1,9 +1,9 @@
 // Follows a target at the offset found on the first frame with critically damped smoothing.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/math.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
 
 class SmoothFollowTarget : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "run/audio_manager.h"
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/scene_object.h"
 
 namespace SploofGame {
 

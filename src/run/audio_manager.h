@@ -5,11 +5,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/object.h"
-#include "platform/engine/sound_source.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/audio/sound_source.h"
 
 namespace SploofGame {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "anim/yield_utility.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/transform.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/transform.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 #include "run/audio_manager.h"
 #include "run/counter.h"

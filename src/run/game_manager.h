@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "course/fling.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/clip_animation.h"
-#include "platform/engine/component.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text_label.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/render/clip_animation.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
 #include "run/run_collaborators.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/crypto/sha256.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/storage/player_prefs.h"
 #include "run/counter.h"
 #include "run/game_manager.h"
 #include "run/record_salt.h"

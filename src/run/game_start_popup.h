@@ -6,10 +6,10 @@
 #include <string>
 
 #include "anim/animation_utility.h"
-#include "platform/engine/animation_curve.h"
-#include "platform/engine/button.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/math.h"
+#include "platform/engine/core/animation_curve.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
 #include "run/run_collaborators.h"
 
 namespace SploofGame {

@@ -4,8 +4,8 @@
 // components derive from these; GameManager holds its designer references by these types.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/object.h"
 
 namespace SploofGame {
 

@@ -1,8 +1,8 @@
 #include "services/achievements.h"
 
-#include "platform/engine/component_registry.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 
 using gameservices::MobileServicesRuntime;

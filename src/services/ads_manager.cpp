@@ -1,7 +1,7 @@
 #include "services/ads_manager.h"
 
-#include "platform/engine/component_registry.h"
-#include "platform/engine/debug_log.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/debug_log.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 
 using gameservices::MobileServicesRuntime;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/ads/ads_client.h"
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/object.h"
 
 class AdsManager : public engine::Component {
 public:

@@ -3,8 +3,8 @@
 // instance that Instance() makes.
 #pragma once
 
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/object.h"
 #include "platform/gameservices/game_services_client.h"
 
 class Leaderboard : public engine::Component {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "anim/animation_utility.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "anim/yield_utility.h"
 #include "engine/frame_probe.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
 
 namespace {
 

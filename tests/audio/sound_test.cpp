@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_error.h"
-#include "platform/engine/scene_loader.h"
-#include "platform/engine/sound_source.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/audio/sound_source.h"
 
 namespace audio_test {
 

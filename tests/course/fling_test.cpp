@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/collision2d.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/particle_emitter.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
-#include "platform/engine/time.h"
+#include "platform/engine/physics/collision2d.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/render/particle_emitter.h"
+#include "platform/engine/storage/player_prefs.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/core/time.h"
 #include "run/game_manager.h"
 #include "support/run_scene.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/engine/collider2d.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/line_drawer.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene_loader.h"
-#include "platform/engine/text_label.h"
+#include "platform/engine/physics/collider2d.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/render/line_drawer.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/ui/text_label.h"
 #include "run/game_manager.h"
 #include "support/run_scene.h"
 

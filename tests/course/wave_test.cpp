@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/storage/player_prefs.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 

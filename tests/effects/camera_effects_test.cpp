@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "effects/camera_zoom.h"
-#include "platform/engine/interpolation.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/core/interpolation.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;

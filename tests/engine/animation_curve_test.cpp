@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/engine/animation_curve.h"
+#include "platform/engine/core/animation_curve.h"
 
 namespace {
 

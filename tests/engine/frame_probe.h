@@ -2,9 +2,9 @@
 // test reads hooks, tasks and phases from one ordered log.
 #pragma once
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene_system.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene_system.h"
+#include "platform/engine/core/time.h"
 
 namespace engine::testing {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/engine/math.h"
+#include "platform/engine/core/math.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/engine/random.h"
+#include "platform/engine/core/random.h"
 
 namespace {
 

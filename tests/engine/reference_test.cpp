@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component_registry.h"
-#include "platform/engine/prefab.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/scenefile/prefab.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 

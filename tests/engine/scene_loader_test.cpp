@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/engine/component_registry.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_error.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 

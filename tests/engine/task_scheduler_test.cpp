@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/frame_probe.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // "RecordingPopup"; the popup registers itself on its first frame.
 #pragma once
 
-#include "platform/engine/component_registry.h"
-#include "platform/engine/debug_log.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/debug_log.h"
 #include "run/run_collaborators.h"
 
 namespace fakes {

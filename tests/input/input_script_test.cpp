@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/engine/input_script.h"
+#include "platform/engine/input/input_script.h"
 
 namespace {
 

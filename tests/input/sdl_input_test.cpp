@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_input.h"
-#include "platform/engine/input.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/core/scene.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/input.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/core/scene.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // body a collider belongs to, the four shapes, refused shapes and the scene-file fields.
 #include "physics_fixture.h"
 
-#include "platform/engine/scene_error.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace physics_test {
 namespace {

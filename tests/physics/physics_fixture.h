@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/collider2d.h"
-#include "platform/engine/collision2d.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/physics_world2d.h"
-#include "platform/engine/rigidbody2d.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/physics/collider2d.h"
+#include "platform/engine/physics/collision2d.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/physics/physics_world2d.h"
+#include "platform/engine/physics/rigidbody2d.h"
+#include "platform/engine/core/scene.h"
 
 namespace physics_test {
 

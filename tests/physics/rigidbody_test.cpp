@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/time.h"
+#include "platform/engine/core/time.h"
 
 namespace physics_test {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/storage/player_prefs.h"
 
-#include "platform/engine/debug_log.h"
+#include "platform/engine/core/debug_log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

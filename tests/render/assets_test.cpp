@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "platform/engine/image.h"
-#include "platform/engine/scene_error.h"
-#include "platform/engine/shape_renderer.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/render/shape_renderer.h"
 #include "render/run_program.h"
 #include "render/screenshot.h"
 

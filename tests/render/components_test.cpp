@@ -2,16 +2,16 @@
 // bursts and clip animations.
 #include <gtest/gtest.h>
 
-#include "platform/engine/clip_animation.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/gradient.h"
-#include "platform/engine/image.h"
-#include "platform/engine/line_drawer.h"
-#include "platform/engine/mesh_holder.h"
-#include "platform/engine/particle_emitter.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene_error.h"
-#include "platform/engine/shape_renderer.h"
+#include "platform/engine/render/clip_animation.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/render/gradient.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/render/line_drawer.h"
+#include "platform/engine/render/mesh_holder.h"
+#include "platform/engine/render/particle_emitter.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/render/shape_renderer.h"
 #include "render/screenshot.h"
 
 namespace render_test {

@@ -3,8 +3,8 @@
 // anchored positions, and the letterbox bars of a window that is not 9:16.
 #include <gtest/gtest.h>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/rect_transform.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "render/screenshot.h"
 
 namespace render_test {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/backend/headless/offscreen_renderer.h"
-#include "platform/engine/math.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/render/sprite.h"
 
 namespace render_test {
 

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/backend/sdl/app_host.h"
-#include "platform/engine/component.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/backend/app_host.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
 
 namespace {
 

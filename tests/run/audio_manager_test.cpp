@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 #include "support/run_scene.h"
 
 namespace {

@@ -16,14 +16,14 @@
 
 #include "fakes/installed_services.h"
 #include "fakes/recording_run_parts.h"
-#include "platform/engine/application.h"
-#include "platform/engine/button.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
-#include "platform/engine/time.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/core/time.h"
 #include "support/run_scene.h"
 
 namespace {

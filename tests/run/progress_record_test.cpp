@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/text_label.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/storage/player_prefs.h"
+#include "platform/engine/ui/text_label.h"
 #include "run/record_salt.h"
 #include "support/record_digest.h"
 #include "support/run_scene.h"

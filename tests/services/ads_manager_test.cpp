@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fakes/installed_services.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/engine/player_prefs.h"
+#include "platform/engine/storage/player_prefs.h"
 #include "run/record_salt.h"
 
 namespace support {

@@ -14,12 +14,12 @@
 
 #include "fakes/installed_services.h"
 #include "fakes/recording_run_parts.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/player_prefs.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/storage/player_prefs.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace support {
 

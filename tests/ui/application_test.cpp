@@ -1,8 +1,8 @@
 // Opening web pages and quitting: only http and https addresses reach the system.
 #include <gtest/gtest.h>
 
-#include "platform/engine/application.h"
-#include "platform/engine/debug_log.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/core/debug_log.h"
 
 namespace ui_test {
 namespace {

@@ -3,18 +3,18 @@
 // scene file binds stay, and the game still sees every touch.
 #include <gtest/gtest.h>
 
-#include "platform/engine/button.h"
-#include "platform/engine/component_registry.h"
-#include "platform/engine/image.h"
-#include "platform/engine/input.h"
-#include "platform/engine/input_script.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_error.h"
-#include "platform/engine/scene_loader.h"
-#include "platform/engine/scene_methods.h"
-#include "platform/engine/ui_input_system.h"
+#include "platform/engine/ui/button.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_script.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/scenefile/scene_methods.h"
+#include "platform/engine/ui/ui_input_system.h"
 
 namespace ui_test {
 

@@ -2,9 +2,9 @@
 // parents, with the objects' scales and turns, and which screen points fall inside them.
 #include <gtest/gtest.h>
 
-#include "platform/engine/rect_transform.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_loader.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace ui_test {
 namespace {

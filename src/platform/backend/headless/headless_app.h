@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/backend/headless/offscreen_renderer.h"
-#include "platform/backend/sdl/app_host.h"
+#include "platform/backend/app_host.h"
 #include "platform/backend/sdl/sdl_libraries.h"
-#include "platform/engine/scene_system.h"
+#include "platform/engine/core/scene_system.h"
 
 namespace engine {
 class Scene;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/sdl/app_host.h"
+#include "platform/backend/app_host.h"
 
 namespace backend {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/engine/debug_log.h"
+#include "platform/engine/core/debug_log.h"
 
 namespace backend {
 namespace {

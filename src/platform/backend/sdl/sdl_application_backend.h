@@ -3,7 +3,7 @@
 // success even when that program is missing, so its presence is checked first.
 #pragma once
 
-#include "platform/engine/application.h"
+#include "platform/engine/core/application.h"
 
 namespace backend {
 

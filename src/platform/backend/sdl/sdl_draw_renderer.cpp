@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/debug_log.h"
-#include "platform/engine/sprite.h"
-#include "platform/engine/text_label.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/render/sprite.h"
+#include "platform/engine/ui/text_label.h"
 
 namespace backend {
 namespace {

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/engine/draw_list.h"
+#include "platform/engine/render/draw_list.h"
 
 namespace engine {
 class Sprite;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/input_system.h"
+#include "platform/engine/input/input_system.h"
 
 namespace backend {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/engine/debug_log.h"
+#include "platform/engine/core/debug_log.h"
 
 namespace backend {
 

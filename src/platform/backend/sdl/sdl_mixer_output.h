@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/audio_output.h"
+#include "platform/engine/audio/audio_output.h"
 
 namespace backend {
 

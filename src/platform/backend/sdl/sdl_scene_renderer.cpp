@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/engine/game_view.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_drawer.h"
+#include "platform/engine/render/game_view.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/render/scene_drawer.h"
 
 namespace backend {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/backend/sdl/sdl_draw_renderer.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/scene_system.h"
+#include "platform/engine/render/draw_list.h"
+#include "platform/engine/core/scene_system.h"
 
 namespace engine {
 class Scene;

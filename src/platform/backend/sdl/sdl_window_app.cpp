@@ -5,13 +5,13 @@
 #include <thread>
 
 #include "platform/backend/sdl/sdl_mixer_output.h"
-#include "platform/engine/audio_system.h"
-#include "platform/engine/debug_log.h"
-#include "platform/engine/game_view.h"
-#include "platform/engine/input_system.h"
-#include "platform/engine/null_audio_output.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/ui_input_system.h"
+#include "platform/engine/audio/audio_system.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/render/game_view.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/audio/null_audio_output.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/ui/ui_input_system.h"
 
 namespace backend {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/sdl/app_host.h"
+#include "platform/backend/app_host.h"
 #include "platform/backend/sdl/sdl_application_backend.h"
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/sdl_libraries.h"

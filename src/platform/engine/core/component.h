@@ -1,0 +1,69 @@
+// Base of every script and engine component. The scene calls its hooks in the frame order of
+// the engine: Awake and OnEnable when it comes to life, Start before its first Update, Update,
+// LateUpdate, OnDisable, OnDestroy, and the contact and trigger hooks after each physics step.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/task.h"
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    /// The object this component is on; nullptr for a detached component.
+    SceneObject* sceneObject() const { return object_; }
+    Transform& transform() const;
+    Scene& scene() const { return *scene_; }
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and on an object active in the hierarchy (a detached component always is).
+    bool isActiveAndEnabled() const;
+
+    /// Starts a frame task owned by this component; its first step runs before this returns.
+    /// Refused (with a debug-log line) while the component's object is inactive.
+    TaskHandle StartCoroutine(Task task);
+    void StopCoroutine(const TaskHandle& handle);
+    void StopAllCoroutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(const Collider2D&) {}
+    virtual void OnTriggerExit2D(const Collider2D&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+
+    Scene* scene_ = nullptr;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // between OnEnable and OnDisable
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "platform/engine/core/object.h"
+
+namespace engine {
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+struct Registry {
+    std::vector<Slot> slots{Slot{}};  // slot 0 stays null
+    std::vector<std::uint32_t> free;
+};
+
+Registry& Objects() {
+    static Registry registry;
+    return registry;
+}
+}  // namespace
+
+Object::Object() {
+    Registry& registry = Objects();
+    std::uint32_t index;
+    if (!registry.free.empty()) {
+        index = registry.free.back();
+        registry.free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(registry.slots.size());
+        registry.slots.emplace_back();
+    }
+    registry.slots[index].object = this;
+    id_ = {index, registry.slots[index].generation};
+}
+
+Object::~Object() { Invalidate(); }
+
+void Object::Invalidate() {
+    if (id_.index == 0) return;
+    Registry& registry = Objects();
+    Slot& slot = registry.slots[id_.index];
+    slot.object = nullptr;
+    ++slot.generation;
+    registry.free.push_back(id_.index);
+    id_ = {};
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (id.index == 0) return nullptr;
+    const Registry& registry = Objects();
+    if (id.index >= registry.slots.size()) return nullptr;
+    const Slot& slot = registry.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+}  // namespace engine

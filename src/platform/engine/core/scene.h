@@ -1,0 +1,142 @@
+// The running scene: owns its scene objects, their components, the detached components, the
+// stored templates, the frame-task scheduler, the clock and the engine systems, and runs one
+// frame in the engine's fixed order.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/scene_system.h"
+#include "platform/engine/core/task_scheduler.h"
+#include "platform/engine/core/time.h"
+
+namespace engine {
+
+class Prefab;
+
+struct PhysicsSettings {
+    Vector2 gravity{0.0f, -9.81f};
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The scene most recently created and still alive (an empty one if there is none).
+    static Scene& Current();
+
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// A component that belongs to no scene object; it gets no hooks and dies with the scene.
+    template <typename T>
+    T& CreateDetached() {
+        auto component = std::make_unique<T>();
+        T& ref = *component;
+        AdoptDetached(std::move(component));
+        return ref;
+    }
+
+    /// Deferred to the end of the frame: the object (with its subtree) or component gets its
+    /// disable and destroy hooks, its tasks stop and references to it read as dead.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    void SetParent(SceneObject& child, SceneObject* parent, bool worldPositionStays = true);
+
+    /// By path of names from a root: "Canvas/Popup/Play".
+    SceneObject* Find(std::string_view path) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    template <typename T>
+    T* FindObjectOfType() const {
+        for (Component* c : components_) {
+            if (auto* typed = dynamic_cast<T*>(c); typed && !c->destroyed_) return typed;
+        }
+        return nullptr;
+    }
+    const std::vector<Transform*>& roots() const { return roots_; }
+
+    /// Stored templates, by name.
+    const Prefab* GetPrefab(std::string_view name) const;
+    void AddPrefab(std::unique_ptr<Prefab> prefab);
+    /// Clones a template at a world position and rotation, optionally as a child.
+    SceneObject& Instantiate(const Prefab& prefab, const Vector3& position,
+                             const Quaternion& rotation, SceneObject* parent = nullptr);
+
+    /// Runs one frame that took `realSeconds` of real time.
+    void Frame(double realSeconds);
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    TaskScheduler& tasks() { return *tasks_; }
+    PhysicsSettings& physicsSettings() { return physics_; }
+    const std::string& sourceFile() const { return sourceFile_; }
+    void SetSourceFile(std::string file) { sourceFile_ = std::move(file); }
+
+    template <typename T, typename... Args>
+    T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* typed = dynamic_cast<T*>(s.get())) return typed;
+        }
+        return nullptr;
+    }
+
+    /// While constructing (a scene load, a clone), new components wait for the commit to get
+    /// their Awake and OnEnable, all Awakes first. DiscardConstructed deletes, without hooks,
+    /// what was built since a mark.
+    void BeginConstruction();
+    void CommitConstruction();
+    std::size_t constructionMark() const { return constructed_.size(); }
+    void DiscardConstructed(std::size_t mark);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void AdoptDetached(std::unique_ptr<Component> component);
+    void Register(Component& component);
+    void Activate(SceneObject& object);
+    void Deactivate(SceneObject& object);
+    void Awaken(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void ForEachSystem(void (SceneSystem::*hook)(Scene&));
+    void RunUpdates();
+    void RunLateUpdates();
+    void FlushDestroys();
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(Component& component);
+    void Unlink(SceneObject& object);
+    void Delete(SceneObject& object);
+
+    Clock clock_;
+    std::unique_ptr<TaskScheduler> tasks_;
+    PhysicsSettings physics_;
+    std::string sourceFile_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;  // attached ones, in creation order
+    std::vector<std::unique_ptr<Component>> detached_;
+    std::map<std::string, std::unique_ptr<Prefab>, std::less<>> prefabs_;
+    std::vector<ObjectId> pendingDestroy_;
+    int constructing_ = 0;
+    std::vector<Component*> pendingAwake_;
+    std::vector<SceneObject*> constructed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "platform/engine/core/scene_object.h"
+
+#include "platform/engine/core/scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::path() const {
+    std::string result = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) {
+        result = t->sceneObject().name() + "/" + result;
+    }
+    return result;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (!t->sceneObject().activeSelf_) return false;
+    }
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    const bool nowActive = activeInHierarchy();
+    if (destroyed_ || wasActive == nowActive) return;
+    if (nowActive) {
+        scene_.Activate(*this);
+    } else {
+        scene_.Deactivate(*this);
+    }
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref.scene_ = &scene_;
+    ref.object_ = this;
+    components_.push_back(std::move(component));
+    scene_.Register(ref);
+    return ref;
+}
+
+}  // namespace engine

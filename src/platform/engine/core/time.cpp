@@ -1,0 +1,36 @@
+#include "platform/engine/core/time.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/scene.h"
+
+namespace engine {
+namespace {
+// Tolerance for comparing accumulated frame times with step and wait boundaries, so that
+// 50 frames of 0.02 s make exactly 50 steps despite rounding.
+constexpr double kEpsilon = 1e-9;
+}  // namespace
+
+void Clock::BeginFrame(double realSeconds) {
+    ++frame_;
+    unscaledDelta_ = std::max(0.0, realSeconds);
+    delta_ = std::min(unscaledDelta_, kMaxFrameTime);
+    time_ += delta_;
+}
+
+bool Clock::TakeFixedStep() {
+    if (fixedTime_ + fixedStep_ > time_ + kEpsilon) return false;
+    fixedTime_ += fixedStep_;
+    return true;
+}
+
+float Time::GameTime() { return static_cast<float>(Scene::Current().clock().time()); }
+float Time::DeltaTime() { return static_cast<float>(Scene::Current().clock().deltaTime()); }
+float Time::UnscaledDeltaTime() {
+    return static_cast<float>(Scene::Current().clock().unscaledDeltaTime());
+}
+float Time::FixedDeltaTime() { return static_cast<float>(Scene::Current().clock().fixedStep()); }
+float Time::FixedTime() { return static_cast<float>(Scene::Current().clock().fixedTime()); }
+std::int64_t Time::FrameCount() { return Scene::Current().clock().frameCount(); }
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// The engine's input system: backends (SDL, scripted input, tests) feed it raw pointer and key
+// events in game-view pixels (origin bottom-left, y up) at any time; at the start of each
+// frame's input stage it turns the queued events into this frame's touches with phases, which
+// Input and Screen then report.
+//
+// Phases follow the fingers frame by frame: Began in the frame a finger went down, then Moved
+// or Stationary, then Ended (or Canceled) in the frame it lifted; the touch is gone in the next
+// frame. No phase is lost when events come faster than frames: a finger that goes down and up
+// within one frame is Began in that frame and Ended in the next.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_script.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/scene_system.h"
+
+namespace engine {
+
+class Scene;
+
+/// The keys the game reads by name; every other key or button is Other (it still counts for
+/// AnyKeyDown).
+enum class KeyCode { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Other };
+
+class InputSystem : public SceneSystem {
+public:
+    static constexpr int kDefaultScreenWidth = 1080;
+    static constexpr int kDefaultScreenHeight = 1920;
+
+    InputSystem();
+    ~InputSystem() override;
+
+    /// The scene's input system, added on first use.
+    static InputSystem& Of(Scene& scene);
+
+    void SetScreenSize(int width, int height);
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+
+    /// Raw events, in game-view pixels. A non-finite position is refused with a debug-log line.
+    void PointerDown(int fingerId, Vector2 position);
+    void PointerMove(int fingerId, Vector2 position);
+    void PointerUp(int fingerId, Vector2 position);
+    void PointerCancel(int fingerId);
+    void KeyDown(KeyCode key);
+    void KeyUp(KeyCode key);
+
+    /// Plays a script from the next frame on: each action is fed when its frame or game time
+    /// has come, before that frame's events are turned into touches.
+    void Play(InputScript script);
+    bool playingScript() const;
+
+    /// Builds this frame's touches, any-key-down and axes.
+    void BeginFrame(Scene& scene) override;
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool anyKeyDown() const { return anyKeyDown_; }
+    /// As Input::GetAxis; an unknown name reads 0 (and is logged the first time).
+    float axis(std::string_view name) const;
+
+private:
+    struct RawEvent {
+        enum class Kind : std::uint8_t { Down, Move, Up, Cancel } kind;
+        int fingerId;
+        Vector2 position;
+    };
+    struct Finger {
+        int id;
+        Vector2 position;
+        Vector2 previous;  // at the end of the previous frame
+        TouchPhase phase;
+    };
+
+    bool Refused(const char* what, int fingerId, Vector2 position) const;
+    Finger* FindFinger(int id);
+    /// An event of a finger that already changed phase this frame waits for the next one.
+    bool MustWait(int fingerId);
+    void Apply(const RawEvent& event);
+    void UpdateFingers();
+    void UpdateAxes(float seconds);
+    bool Held(KeyCode key) const { return held_[static_cast<std::size_t>(key)]; }
+
+    int screenWidth_ = kDefaultScreenWidth;
+    int screenHeight_ = kDefaultScreenHeight;
+    std::vector<RawEvent> queue_;
+    std::vector<RawEvent> deferred_;
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    std::vector<bool> held_;
+    int keysPressed_ = 0;  // since the last frame
+    bool anyKeyDown_ = false;
+    float horizontal_ = 0.0f;
+    float vertical_ = 0.0f;
+    std::unique_ptr<InputScriptPlayer> player_;
+    mutable std::vector<std::string> unknownAxes_;  // reported once each
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "platform/engine/physics/contact_buffer.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include "platform/engine/physics/collider2d.h"
+
+namespace engine {
+namespace {
+// Reserved so that delivering contacts in a steady world does not allocate.
+constexpr std::size_t kReservedPairs = 64;
+constexpr std::size_t kReservedEvents = 64;
+
+const Collider2D& ColliderOf(b2Fixture* fixture) {
+    return *reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+}
+
+b2AABB BoundsNow(b2Fixture* fixture) {
+    b2AABB bounds;
+    fixture->GetShape()->ComputeAABB(&bounds, fixture->GetBody()->GetTransform(), 0);
+    return bounds;
+}
+
+/// Whether `other` passes through the one-way `surface` in this step: it rises relative to it,
+/// or its middle is still below the surface's top.
+bool PassesThrough(b2Fixture* surface, b2Fixture* other) {
+    const float rising = other->GetBody()->GetLinearVelocity().y - surface->GetBody()->GetLinearVelocity().y;
+    const b2AABB o = BoundsNow(other);
+    const float middle = 0.5f * (o.lowerBound.y + o.upperBound.y);
+    return rising > 0.0f || middle < BoundsNow(surface).upperBound.y;
+}
+
+bool Before(ObjectId a, ObjectId b) {
+    return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
+}  // namespace
+
+ContactBuffer::ContactBuffer() {
+    pairs_.reserve(kReservedPairs);
+    events_.reserve(kReservedEvents);
+}
+
+void ContactBuffer::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    const bool trigger = fa->IsSensor() || fb->IsSensor();
+    const bool oneWay = ColliderOf(fa).oneWay() || ColliderOf(fb).oneWay();
+    Begin(ColliderOf(fa).id(), ColliderOf(fb).id(), trigger, trigger || !oneWay);
+}
+
+void ContactBuffer::PreSolve(b2Contact* contact, const b2Manifold*) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    const bool aOneWay = ColliderOf(fa).oneWay();
+    if (!aOneWay && !ColliderOf(fb).oneWay()) return;
+    if (aOneWay ? PassesThrough(fa, fb) : PassesThrough(fb, fa)) {
+        contact->SetEnabled(false);
+        return;
+    }
+    ObjectId a = ColliderOf(fa).id();
+    ObjectId b = ColliderOf(fb).id();
+    if (Before(b, a)) std::swap(a, b);
+    const std::size_t i = Find(a, b);
+    if (i < pairs_.size() && !pairs_[i].reported) {
+        pairs_[i].reported = true;
+        events_.push_back({a, b, true, false, {}});
+    }
+}
+
+void ContactBuffer::EndContact(b2Contact* contact) {
+    End(ColliderOf(contact->GetFixtureA()).id(), ColliderOf(contact->GetFixtureB()).id());
+}
+
+std::size_t ContactBuffer::Find(ObjectId a, ObjectId b) const {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (pairs_[i].a == a && pairs_[i].b == b) return i;
+    }
+    return pairs_.size();
+}
+
+void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger, bool reported) {
+    if (Before(b, a)) std::swap(a, b);
+    const std::size_t i = Find(a, b);
+    if (i < pairs_.size()) {
+        Pair& pair = pairs_[i];
+        ++pair.fixtures;
+        pair.held = false;  // touching again after a structural change: no events
+        return;
+    }
+    pairs_.push_back({a, b, 1, trigger, reported, false, 0});
+    if (reported) events_.push_back({a, b, true, trigger, {}});
+}
+
+void ContactBuffer::End(ObjectId a, ObjectId b) {
+    if (Before(b, a)) std::swap(a, b);
+    const std::size_t i = Find(a, b);
+    if (i == pairs_.size()) return;  // already ended by a collider that left
+    Pair& pair = pairs_[i];
+    if (--pair.fixtures > 0) return;
+    if (holding_ > 0) {
+        pair.fixtures = 0;
+        if (!pair.held) {
+            pair.held = true;
+            pair.heldAfter = steps_;
+        }
+        return;
+    }
+    if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
+    pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void ContactBuffer::StepTaken() {
+    ++steps_;
+    for (std::size_t i = 0; i < pairs_.size();) {
+        const Pair& pair = pairs_[i];
+        if (pair.held && pair.fixtures == 0 && pair.heldAfter < steps_) {
+            if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
+            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ContactBuffer::EndPairsOf(ObjectId collider, bool leaving) {
+    for (std::size_t i = 0; i < pairs_.size();) {
+        const Pair& pair = pairs_[i];
+        if (pair.a == collider || pair.b == collider) {
+            if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, leaving ? collider : ObjectId{}});
+            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace engine

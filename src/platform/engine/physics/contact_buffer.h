@@ -1,0 +1,72 @@
+// The Box2D contact listener of the physics world (internal): keeps the collider pairs that
+// touch, turns Box2D's begin and end callbacks into begin and end events per collider pair,
+// and buffers them for delivery once the world is unlocked. It never runs game code.
+//
+// Pairs are collider pairs (by id), whatever number of fixtures touch: an edge chain touching
+// through two segments is one pair. While a structural change is made (a body type switch, a
+// fixture rebuilt), pairs that stop touching are held rather than ended: if Box2D finds them
+// touching again in the next step they go on without events, otherwise they end after it.
+//
+// A pair with a one-way collider is reported only from the first step in which its contact
+// holds (PreSolve leaves it enabled); a pair that passes through without holding has no events.
+#pragma once
+
+#include <box2d/b2_world_callbacks.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/core/object.h"
+
+namespace engine {
+
+struct ContactEvent {
+    ObjectId a;
+    ObjectId b;
+    bool begin = false;
+    bool trigger = false;
+    ObjectId leaving;  // a side that is leaving the world gets no event
+};
+
+class ContactBuffer : public b2ContactListener {
+public:
+    ContactBuffer();
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+    /// Between these, pairs that stop touching are held.
+    void BeginStructuralChange() { ++holding_; }
+    void EndStructuralChange() { --holding_; }
+    /// After each physics step: pairs held before it that did not touch again in it end.
+    void StepTaken();
+
+    /// The pairs of a collider end now; with `leaving`, its side gets no events.
+    void EndPairsOf(ObjectId collider, bool leaving);
+
+    int pairCount() const { return static_cast<int>(pairs_.size()); }
+    std::vector<ContactEvent>& events() { return events_; }
+
+private:
+    struct Pair {
+        ObjectId a;
+        ObjectId b;
+        int fixtures;  // fixture pairs touching
+        bool trigger;
+        bool reported;  // its begin event has been sent
+        bool held;
+        std::uint64_t heldAfter;  // steps taken when it was held
+    };
+
+    void Begin(ObjectId a, ObjectId b, bool trigger, bool reported);
+    void End(ObjectId a, ObjectId b);
+    std::size_t Find(ObjectId a, ObjectId b) const;
+
+    std::vector<Pair> pairs_;
+    std::vector<ContactEvent> events_;
+    int holding_ = 0;
+    std::uint64_t steps_ = 0;  // physics steps taken
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "platform/engine/render/particle_emitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/scenefile/scene_methods.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/render/tessellation.h"
+#include "platform/engine/core/time.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(ParticleEmitter, "ParticleEmitter")
+ENGINE_REGISTER_METHOD(ParticleEmitter, "Play", &ParticleEmitter::Play)
+
+void ParticleEmitter::Reflect(FieldList<ParticleEmitter>& fields) {
+    fields.Field("count", &ParticleEmitter::count_)
+        .Field("speed", &ParticleEmitter::speed_)
+        .Field("spread", &ParticleEmitter::spread_)
+        .Field("lifetime", &ParticleEmitter::lifetime_)
+        .Field("gravity", &ParticleEmitter::gravity_)
+        .Field("size", &ParticleEmitter::size_)
+        .Field("color", &ParticleEmitter::color_)
+        .Field("seed", &ParticleEmitter::seed_)
+        .Field("playOnAwake", &ParticleEmitter::playOnAwake_)
+        .Field("sortingOrder", &ParticleEmitter::sortingOrder_);
+}
+
+void ParticleEmitter::Awake() { random_.seed(static_cast<std::uint32_t>(seed_)); }
+
+void ParticleEmitter::OnEnable() {
+    if (playOnAwake_) Play();
+}
+
+void ParticleEmitter::Play() {
+    const Vector3 origin = sceneObject() ? transform().position() : Vector3(0.0f);
+    const Vector3 up = sceneObject() ? transform().up() : Vector3(0, 1, 0);
+    const float baseAngle = std::atan2(up.y, up.x);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const int count = std::max(count_, 0);
+    for (int i = 0; i < count; ++i) {
+        const float angle = baseAngle + (unit(random_) - 0.5f) * spread_ * kDegToRad;
+        const float speed = speed_ * (0.5f + 0.5f * unit(random_));
+        particles_.push_back({Vector2(origin), Vector2(std::cos(angle), std::sin(angle)) * speed, 0.0f});
+    }
+}
+
+void ParticleEmitter::Update() {
+    const float dt = Time::DeltaTime();
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity_ * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime_; });
+}
+
+void ParticleEmitter::DrawInWorld(DrawList& out, const WorldView& view) const {
+    if (particles_.empty()) return;
+    const float z = sceneObject() ? transform().position().z : 0.0f;
+    const Color base = drawColor();
+    GeometryBatch& batch = out.Geometry();
+    std::vector<Vector2> points;
+    for (const Particle& p : particles_) {
+        const float life = lifetime_ > 0.0f ? std::clamp(p.age / lifetime_, 0.0f, 1.0f) : 1.0f;
+        const float radius = size_ * 0.5f * (1.0f - 0.4f * life) * view.pixelsPerUnit();
+        Color c = base;
+        c.a *= 1.0f - life;
+        const Vector2 centre = view.ToPixels(Vector3(p.position, z));
+        const auto outline = tessellation::EllipseOutline(Vector2(radius), tessellation::SegmentsForRadius(radius));
+        points.clear();
+        for (const Vector2& o : outline) points.push_back(centre + o);
+        tessellation::FillConvex(batch, points, c);
+    }
+}
+
+}  // namespace engine

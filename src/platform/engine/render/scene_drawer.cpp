@@ -1,0 +1,64 @@
+#include "platform/engine/render/scene_drawer.h"
+
+#include <algorithm>
+
+#include "platform/engine/render/camera.h"
+#include "platform/engine/ui/canvas.h"
+#include "platform/engine/ui/canvas_elements.h"
+#include "platform/engine/render/drawable.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/core/scene.h"
+
+namespace engine {
+namespace {
+void CollectWorldDrawables(const Transform& at, std::vector<const Drawable*>& out) {
+    const SceneObject& object = at.sceneObject();
+    if (!object.activeSelf() || object.destroyed() || object.GetComponent<Canvas>()) return;
+    for (const auto& component : object.components()) {
+        if (const auto* drawable = dynamic_cast<const Drawable*>(component.get()); drawable && drawable->enabled()) {
+            out.push_back(drawable);
+        }
+    }
+    for (const Transform* child : at.children()) CollectWorldDrawables(*child, out);
+}
+
+const Camera* MainCamera(const Scene& scene) {
+    const SceneObject* object = scene.FindWithTag("MainCamera");
+    const Camera* camera = object ? object->GetComponent<Camera>() : nullptr;
+    return camera && camera->enabled() ? camera : nullptr;
+}
+}  // namespace
+
+void DrawScene(const Scene& scene, Vector2 viewSize, DrawList& out) {
+    const Camera* camera = MainCamera(scene);
+    out.Reset(viewSize, camera ? camera->backgroundColor() : Color(0, 0, 0, 1));
+
+    if (camera) {
+        thread_local std::vector<const Drawable*> drawables;
+        drawables.clear();
+        for (const Transform* root : scene.roots()) CollectWorldDrawables(*root, drawables);
+        std::stable_sort(drawables.begin(), drawables.end(),
+                         [](const Drawable* a, const Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
+        const WorldView view(*camera, viewSize);
+        for (const Drawable* drawable : drawables) drawable->DrawInWorld(out, view);
+    }
+
+    for (const CanvasElement& e : CanvasElementsInDrawOrder(scene)) {
+        const float ppu = e.canvas->PixelsPerUnit(viewSize.x);
+        glm::mat3 canvasToPixels(1.0f);  // canvas units, y up -> pixels, y down
+        canvasToPixels[0][0] = ppu;
+        canvasToPixels[1][1] = -ppu;
+        canvasToPixels[2][1] = viewSize.y;
+        CanvasPlacement placement;
+        placement.localRect = e.element->rect();
+        placement.toPixels = canvasToPixels * e.element->LocalToCanvas();
+        placement.pixelsPerUnit = glm::length(Vector2(placement.toPixels[1]));
+        for (const auto& component : e.element->sceneObject()->components()) {
+            if (const auto* drawable = dynamic_cast<const Drawable*>(component.get()); drawable && drawable->enabled()) {
+                drawable->DrawOnCanvas(out, placement);
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// Turns a scene into the frame's draw list: the main camera's background, the world drawables
+// seen by the main camera in sorting order, then every canvas's elements in hierarchy order.
+#pragma once
+
+#include "platform/engine/render/draw_list.h"
+#include "platform/engine/core/math.h"
+
+namespace engine {
+
+class Scene;
+
+/// Fills `out` (reset first) for a game view of `viewSize` pixels.
+void DrawScene(const Scene& scene, Vector2 viewSize, DrawList& out);
+
+}  // namespace engine

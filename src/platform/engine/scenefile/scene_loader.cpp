@@ -1,0 +1,290 @@
+#include "platform/engine/scenefile/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/scenefile/prefab.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_builder.h"
+#include "platform/engine/scenefile/scene_error.h"
+
+namespace engine {
+namespace {
+using nlohmann::json;
+
+std::string KindOf(const json& j) {
+    switch (j.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a text";
+        case json::value_t::array: return "an array";
+        case json::value_t::object: return "an object";
+        default: return "an unusable value";
+    }
+}
+
+std::string Escape(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+void CheckKeys(const json& spec, std::initializer_list<std::string_view> allowed, const FieldReader& r,
+               const char* what) {
+    for (const auto& [key, value] : spec.items()) {
+        bool known = false;
+        for (std::string_view a : allowed) known = known || key == a;
+        if (!known) r.At(key).Fail(std::string("unknown key \"") + key + "\" of " + what);
+    }
+}
+
+void ReadTransform(const json& spec, Transform& t, const FieldReader& r) {
+    if (spec.contains("position")) {
+        Vector3 p;
+        FieldTraits<Vector3>::Read(spec["position"], p, r.At("position"));
+        t.SetLocalPosition(p);
+    }
+    if (spec.contains("rotation")) {
+        const json& rot = spec["rotation"];
+        if (rot.is_number()) {
+            t.SetLocalRotation(RotationZ(rot.get<float>()));
+        } else {
+            Vector3 e;
+            FieldTraits<Vector3>::Read(rot, e, r.At("rotation"));
+            t.SetLocalRotation(EulerDegrees(e));
+        }
+    }
+    if (spec.contains("scale")) {
+        const json& s = spec["scale"];
+        if (s.is_number()) {
+            t.SetLocalScale(Vector3(s.get<float>()));
+        } else {
+            Vector3 v(1.0f);
+            FieldTraits<Vector3>::Read(s, v, r.At("scale"));
+            if (s.size() == 2) v.z = 1.0f;
+            t.SetLocalScale(v);
+        }
+    }
+}
+
+void BindComponent(SceneObject& object, const json& spec, const FieldReader& r) {
+    if (!spec.is_object()) r.Expected("a component object", spec);
+    if (!spec.contains("type")) r.Fail("missing required key \"type\" of a component");
+    const json& typeName = spec["type"];
+    if (!typeName.is_string()) r.At("type").Expected("the name of a component type", typeName);
+    const auto* type = ComponentRegistry::Get().Find(typeName.get<std::string>());
+    if (!type) r.At("type").Fail("unknown component type \"" + typeName.get<std::string>() + "\"");
+
+    std::unique_ptr<Component> component = type->create();
+    for (const auto& [key, value] : spec.items()) {
+        if (key == "type") continue;
+        if (key == "enabled") {
+            bool enabled = true;
+            FieldTraits<bool>::Read(value, enabled, r.At(key));
+            component->SetEnabled(enabled);
+            continue;
+        }
+        const FieldBinding* field = type->FindField(key);
+        if (!field) r.At(key).Fail("unknown field \"" + key + "\" of " + type->name);
+        field->read(*component, value, r.At(key));
+    }
+    for (const FieldBinding& field : type->fields) {
+        if (field.required && !spec.contains(field.name)) {
+            r.Fail("missing required field \"" + field.name + "\" of " + type->name);
+        }
+    }
+    object.AddComponent(std::move(component));
+}
+}  // namespace
+
+FieldReader FieldReader::At(std::string_view key) const { return FieldReader(context_, pointer_ + "/" + Escape(key)); }
+
+FieldReader FieldReader::At(std::size_t index) const {
+    return FieldReader(context_, pointer_ + "/" + std::to_string(index));
+}
+
+void FieldReader::Expected(std::string_view expected, const json& found) const {
+    Fail("expected " + std::string(expected) + ", found " + KindOf(found));
+}
+
+void FieldReader::Fail(const std::string& message) const { throw SceneError(context_.file, pointer_, message); }
+
+void FieldReader::DeferReference(std::string path, std::string wanted, std::function<bool(SceneObject&)> bind) const {
+    context_.references.push_back({std::move(path), std::move(wanted), pointer_, context_.templateRoot, std::move(bind)});
+}
+
+const Prefab& FieldReader::FindPrefab(const std::string& name) const {
+    const Prefab* prefab = context_.scene.GetPrefab(name);
+    if (!prefab) Fail("reference to nothing: no template named \"" + name + "\"");
+    return *prefab;
+}
+
+std::filesystem::path FieldReader::AssetFile(const std::string& relative) const {
+    const std::filesystem::path file = context_.assetRoot / relative;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) Fail("missing asset file \"" + file.string() + "\"");
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) Fail("unreadable asset file \"" + file.string() + "\"");
+    return file;
+}
+
+Scene& FieldReader::scene() const { return context_.scene; }
+
+SceneObject& BuildContext::BuildObject(const json& spec, SceneObject* parent, const std::string& pointer) {
+    const FieldReader r(*this, pointer);
+    if (!spec.is_object()) r.Expected("an object description", spec);
+    CheckKeys(spec, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, r,
+              "an object");
+    if (!spec.contains("name")) r.Fail("missing required key \"name\" of an object");
+    std::string name;
+    FieldTraits<std::string>::Read(spec["name"], name, r.At("name"));
+
+    SceneObject& object = scene.CreateObject(name, parent);
+    if (buildingTemplate && !templateRoot) templateRoot = &object;
+    if (spec.contains("tag")) {
+        std::string tag;
+        FieldTraits<std::string>::Read(spec["tag"], tag, r.At("tag"));
+        object.SetTag(std::move(tag));
+    }
+    if (spec.contains("active")) {
+        bool active = true;
+        FieldTraits<bool>::Read(spec["active"], active, r.At("active"));
+        object.SetActive(active);
+    }
+    ReadTransform(spec, object.transform(), r);
+    if (spec.contains("components")) {
+        const json& components = spec["components"];
+        if (!components.is_array()) r.At("components").Expected("an array of components", components);
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            BindComponent(object, components[i], r.At("components").At(i));
+        }
+    }
+    if (spec.contains("children")) {
+        const json& children = spec["children"];
+        if (!children.is_array()) r.At("children").Expected("an array of objects", children);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            BuildObject(children[i], &object, r.At("children").At(i).pointer());
+        }
+    }
+    return object;
+}
+
+void BuildContext::ResolveReferences() {
+    for (PendingReference& ref : references) {
+        SceneObject* target = nullptr;
+        if (ref.path == "~" || ref.path.starts_with("~/")) {
+            if (!ref.templateRoot) {
+                throw SceneError(file, ref.pointer, "reference to nothing: \"~\" paths are only for templates");
+            }
+            Transform* found = ref.path == "~" ? &ref.templateRoot->transform()
+                                               : ref.templateRoot->transform().Find(std::string_view(ref.path).substr(2));
+            target = found ? &found->sceneObject() : nullptr;
+        } else {
+            target = scene.Find(ref.path);
+        }
+        if (!target) throw SceneError(file, ref.pointer, "reference to nothing: no object at \"" + ref.path + "\"");
+        if (!ref.bind(*target)) {
+            throw SceneError(file, ref.pointer,
+                             "reference to nothing: \"" + ref.path + "\" has no " + ref.wanted);
+        }
+    }
+    references.clear();
+}
+
+SceneObject& Prefab::Build(Scene& scene, SceneObject* parent) const {
+    BuildContext context{scene, file_, assetRoot_, true, nullptr, {}};
+    SceneObject& root = context.BuildObject(spec_, parent, "/templates/" + Escape(name_));
+    context.ResolveReferences();
+    return root;
+}
+
+void SceneLoader::Load(Scene& scene, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(file.string(), "", "cannot read the scene file");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::filesystem::path folder = file.parent_path();
+    LoadText(scene, text.str(), file.string(), folder.has_parent_path() ? folder.parent_path() : folder);
+}
+
+void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& fileLabel,
+                           const std::filesystem::path& assetRoot) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw SceneError(fileLabel, "", "malformed JSON at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
+    }
+    BuildContext context{scene, fileLabel, assetRoot, false, nullptr, {}};
+    const FieldReader root(context, "");
+    if (!document.is_object()) root.Expected("a scene object", document);
+    CheckKeys(document, {"physics", "objects", "templates"}, root, "a scene");
+    if (!document.contains("objects")) root.Fail("missing required section \"objects\"");
+    scene.SetSourceFile(fileLabel);
+
+    if (document.contains("physics")) {
+        const json& physics = document["physics"];
+        const FieldReader r = root.At("physics");
+        if (!physics.is_object()) r.Expected("an object", physics);
+        CheckKeys(physics, {"gravity", "step"}, r, "the physics section");
+        if (physics.contains("gravity")) FieldTraits<Vector2>::Read(physics["gravity"], scene.physicsSettings().gravity, r.At("gravity"));
+        if (physics.contains("step")) {
+            float step = 0.02f;
+            FieldTraits<float>::Read(physics["step"], step, r.At("step"));
+            if (!(step > 0.0f)) r.At("step").Fail("expected a positive number of seconds");
+            scene.clock().setFixedStep(step);
+        }
+    }
+    if (document.contains("templates")) {
+        const json& templates = document["templates"];
+        if (!templates.is_object()) root.At("templates").Expected("an object of named templates", templates);
+        for (const auto& [name, spec] : templates.items()) {
+            scene.AddPrefab(std::make_unique<Prefab>(name, spec, fileLabel, assetRoot));
+        }
+    }
+
+    const json& objects = document["objects"];
+    if (!objects.is_array()) root.At("objects").Expected("an array of objects", objects);
+    scene.BeginConstruction();
+    try {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            context.BuildObject(objects[i], nullptr, "/objects/" + std::to_string(i));
+        }
+        context.ResolveReferences();
+        // Every template is built once and thrown away, so a bad one stops the load now rather
+        // than the first clone later.
+        const std::size_t mark = scene.constructionMark();
+        if (document.contains("templates")) {
+            for (const auto& [name, spec] : document["templates"].items()) scene.GetPrefab(name)->Build(scene, nullptr);
+        }
+        scene.DiscardConstructed(mark);
+    } catch (...) {
+        scene.DiscardConstructed(0);
+        scene.CommitConstruction();
+        throw;
+    }
+    scene.CommitConstruction();
+}
+
+}  // namespace engine

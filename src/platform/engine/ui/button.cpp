@@ -1,0 +1,83 @@
+#include "platform/engine/ui/button.h"
+
+#include "platform/engine/render/drawable.h"
+#include "platform/engine/scenefile/scene_methods.h"
+#include "platform/engine/core/scene_object.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Button, "Button")
+
+void ButtonClickedEvent::Invoke() {
+    // Copies: a listener may add or remove listeners, or destroy the button that holds this.
+    const auto persistent = persistent_;
+    const auto runtime = runtime_;
+    for (const auto& listener : persistent) listener();
+    for (const auto& listener : runtime) listener();
+}
+
+void FieldTraits<ButtonClickedEvent>::Read(const nlohmann::json& j, ButtonClickedEvent& out, const FieldReader& r) {
+    if (!j.is_array()) r.Expected("an array of listeners {\"target\", \"method\"}", j);
+    out = ButtonClickedEvent{};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const nlohmann::json& listener = j[i];
+        const FieldReader at = r.At(i);
+        if (!listener.is_object()) at.Expected("a listener {\"target\", \"method\"}", listener);
+        std::string target, component, method;
+        for (const auto& [key, value] : listener.items()) {
+            if (key == "target") FieldTraits<std::string>::Read(value, target, at.At(key));
+            else if (key == "component") FieldTraits<std::string>::Read(value, component, at.At(key));
+            else if (key == "method") FieldTraits<std::string>::Read(value, method, at.At(key));
+            else at.At(key).Fail("unknown key \"" + key + "\" of a listener");
+        }
+        if (target.empty()) at.Fail("missing required key \"target\" of a listener");
+        if (method.empty()) at.Fail("missing required key \"method\" of a listener");
+        const std::string wanted = (component.empty() ? std::string("component") : component) +
+                                   " with the method \"" + method + "\"";
+        at.DeferReference(target, wanted, [&out, component, method](SceneObject& o) {
+            auto call = SceneMethods::Bind(o, component, method);
+            if (!call) return false;
+            out.AddPersistentListener(std::move(call));
+            return true;
+        });
+    }
+}
+
+void Button::Reflect(FieldList<Button>& fields) {
+    fields.Field("interactable", &Button::interactable_)
+        .Field("onClick", &Button::onClick_)
+        .Field("pressedTint", &Button::pressedTint_)
+        .Field("disabledTint", &Button::disabledTint_);
+}
+
+void Button::SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    if (!interactable_) pressed_ = false;
+    ShowState();
+}
+
+void Button::SetPressed(bool pressed) {
+    pressed_ = pressed && interactable_;
+    ShowState();
+}
+
+void Button::Click() {
+    if (interactable_ && isActiveAndEnabled()) onClick_.Invoke();
+}
+
+void Button::OnEnable() { ShowState(); }
+
+void Button::OnDisable() {
+    pressed_ = false;
+    ShowState();
+}
+
+void Button::ShowState() {
+    if (!sceneObject()) return;
+    const Color tint = !interactable_ ? disabledTint_ : pressed_ ? pressedTint_ : Color(1.0f);
+    for (const auto& component : sceneObject()->components()) {
+        if (auto* drawable = dynamic_cast<Drawable*>(component.get())) drawable->SetTint(tint);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// One line of text in DejaVu Sans (or a font file from the assets). In the world it is anchored
+// at the object's position and `fontSize` (the em size) is in world units, 0.5 unless set; on a
+// canvas (on an object with a RectTransform) it is laid out in the element's rectangle,
+// vertically centred, and `fontSize` is in canvas units, 40 unless set. Both scale with the
+// object.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/render/drawable.h"
+
+namespace engine {
+
+inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+template <>
+struct FieldTraits<TextAlignment> {
+    /// "left", "center" or "right".
+    static void Read(const nlohmann::json& j, TextAlignment& out, const FieldReader& r);
+};
+
+/// A font field: the path of a .ttf under the asset folder; a missing file stops the load.
+struct FontFile {
+    std::string path = kDefaultFontFile;
+};
+
+template <>
+struct FieldTraits<FontFile> {
+    static void Read(const nlohmann::json& j, FontFile& out, const FieldReader& r);
+};
+
+class TextLabel : public Drawable {
+public:
+    static void Reflect(FieldList<TextLabel>& fields);
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    /// The em size; 0.5 in the world and 40 on a canvas until set.
+    float fontSize() const;
+    void SetFontSize(float size) { fontSize_ = size; }
+    TextAlignment alignment() const { return alignment_; }
+    void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    const std::string& fontFile() const { return font_.path; }
+
+    void DrawInWorld(DrawList& out, const WorldView& view) const override;
+    void DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const override;
+
+private:
+    std::string text_;
+    float fontSize_ = 0.0f;  // 0: the default of where the label sits
+    TextAlignment alignment_ = TextAlignment::Center;
+    FontFile font_;
+};
+
+}  // namespace engine

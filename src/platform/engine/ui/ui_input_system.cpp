@@ -1,0 +1,60 @@
+#include "platform/engine/ui/ui_input_system.h"
+
+#include <algorithm>
+
+#include "platform/engine/ui/button.h"
+#include "platform/engine/ui/canvas_elements.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/ui/rect_transform.h"
+#include "platform/engine/core/scene.h"
+
+namespace engine {
+namespace {
+/// The button that a touch at `point` lands on: the topmost image under the point stops the
+/// search, and the button is the one on its object or the nearest above it.
+Button* ButtonAt(const Scene& scene, Vector2 point, Vector2 viewSize) {
+    const auto elements = CanvasElementsInDrawOrder(scene);
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        const RectTransform& element = *it->element;
+        const Image* image = element.sceneObject()->GetComponent<Image>();
+        const Button* own = element.sceneObject()->GetComponent<Button>();
+        if (!(image && image->enabled()) && !(own && own->enabled())) continue;
+        if (!element.ContainsScreenPoint(point, viewSize)) continue;
+        Button* button = element.sceneObject()->GetComponentInParent<Button>();
+        return button && button->isActiveAndEnabled() && button->interactable() ? button : nullptr;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void UiInputSystem::BeginFrame(Scene& scene) {
+    const InputSystem* input = scene.GetSystem<InputSystem>();
+    if (!input) return;
+    const Vector2 viewSize(static_cast<float>(input->screenWidth()), static_cast<float>(input->screenHeight()));
+    for (const Touch& touch : input->touches()) {
+        auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == touch.fingerId; });
+        if (touch.phase == TouchPhase::Began) {
+            if (press != presses_.end()) presses_.erase(press);
+            if (Button* button = ButtonAt(scene, touch.position, viewSize)) {
+                button->SetPressed(true);
+                presses_.push_back({touch.fingerId, Ref<Button>(button)});
+            }
+            continue;
+        }
+        if (press == presses_.end()) continue;
+        Button* button = press->button.get();
+        const bool inside = button && button->sceneObject()->GetComponent<RectTransform>() &&
+                            button->sceneObject()->GetComponent<RectTransform>()->ContainsScreenPoint(touch.position, viewSize);
+        if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
+            if (button) button->SetPressed(inside);
+            continue;
+        }
+        presses_.erase(press);
+        if (!button) continue;
+        button->SetPressed(false);
+        if (touch.phase == TouchPhase::Ended && inside) button->Click();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// Presses and clicks the canvas buttons from this frame's touches (the mouse arrives as a
+// touch). Add it after the InputSystem: it reads the touches that system has just built. A touch
+// that begins on a button (the topmost image under it belongs to the button or to one of its
+// children) presses it; ending inside clicks it, ending outside or cancelled does not. Touches
+// are only read, so the game sees them too.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/scene_system.h"
+
+namespace engine {
+
+class Button;
+
+class UiInputSystem : public SceneSystem {
+public:
+    void BeginFrame(Scene& scene) override;
+
+private:
+    struct Press {
+        int fingerId;
+        Ref<Button> button;
+    };
+    std::vector<Press> presses_;
+};
+
+}  // namespace engine
