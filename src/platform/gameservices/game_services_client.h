@@ -1,5 +1,5 @@
 // What the game asks of the online game-services client: sign-in, the player's leaderboard
-// entry, score reports, achievements and the service's own screens. Leaderboards and
+// entry, score reports, achievements, the service's own screens and saved games. Leaderboards and
 // achievements are addressed by their names; the client maps them to service ids
 // (game_services_settings.h). Results come back through callbacks on the main thread.
 #pragma once
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/gameservices/game_services_settings.h"
+#include "platform/gameservices/saved_games_client.h"
 
 namespace gameservices {
 
@@ -51,6 +52,13 @@ public:
     virtual void RevealAchievement(std::string_view achievementName) = 0;
     virtual void ReportAchievementProgress(std::string_view achievementName, double percent) = 0;
     virtual void ShowAchievementsUI() = 0;
+
+    /// The player's saved games. A client that offers none keeps this default, whose every
+    /// request fails with an error.
+    virtual SavedGamesClient& SavedGames() {
+        static UnavailableSavedGamesClient unavailable;
+        return unavailable;
+    }
 
     /// The achievements of this client's configuration, in its order.
     virtual std::span<const ServiceId> ConfiguredAchievements() const {
