@@ -5,6 +5,7 @@
 
 #include "course/fling.h"
 #include "course/platform_spawner.h"
+#include "platform/ads/local_ads_client.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/input/input_system.h"
@@ -49,12 +50,29 @@ void AutoplayBot::EndFrame(engine::Scene& scene) {
         --cooldown_;
         return;
     }
+    if (scene.Find(ads::LocalAdsClient::kScreen)) {
+        CloseAdvertWhenClosable(scene);
+        return;
+    }
     if (SploofGame::GameManager::Instance().gamePaused) {
         PressPlayWhenShown(scene);
     } else {
         popupStillFrames_ = 0;
         FlingWhenSettled(scene);
     }
+}
+
+void AutoplayBot::CloseAdvertWhenClosable(engine::Scene& scene) {
+    const std::string path = std::string(ads::LocalAdsClient::kScreen) + "/Close";
+    engine::SceneObject* close = scene.Find(path);
+    auto* rect = close ? close->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    const engine::Vector2 view(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+    const auto centre = ScreenCentre(*rect, view);
+    if (!centre) return;
+    steps_.push_back({Step::Kind::Down, *centre});
+    steps_.push_back({Step::Kind::Up, *centre});
+    cooldown_ = 30;
 }
 
 void AutoplayBot::PressPlayWhenShown(engine::Scene& scene) {

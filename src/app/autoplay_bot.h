@@ -1,7 +1,8 @@
 // The built-in player for `--autoplay`: presses Play when the popup has come to rest, and flings
 // the blob at the next platform whenever it has settled, through the same touch input a player
 // uses. It knows the shipped scene's layout: the Play button at "Canvas/PopUp/Play", the blob
-// tagged "Player" and the platforms of the scene's PlatformSpawner. Each frame's touches are
+// tagged "Player" and the platforms of the scene's PlatformSpawner; and it closes an advert of
+// the local ads client ("Advert/Close") once its close button shows, as a player would. Each frame's touches are
 // queued at the end of the frame before, so the input system turns them into touches at the next
 // frame's input stage.
 #pragma once
@@ -33,6 +34,7 @@ private:
         engine::Vector2 position;
     };
 
+    void CloseAdvertWhenClosable(engine::Scene& scene);
     void PressPlayWhenShown(engine::Scene& scene);
     void FlingWhenSettled(engine::Scene& scene);
     std::optional<engine::Vector3> NextTarget(engine::Scene& scene, const engine::Vector3& blob) const;

@@ -7,6 +7,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/command_line.h"
+#include "app/local_services.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/app_host.h"
 #include "platform/backend/sdl/sdl_data_folder.h"
@@ -21,25 +22,21 @@
 
 namespace {
 
-bool OpenPreferences(const app::Options& options) {
-    std::filesystem::path folder = options.dataDir;
-    if (folder.empty()) {
-        std::string error;
-        folder = backend::DefaultDataFolder(error);
-        if (folder.empty()) {
-            std::fprintf(stderr, "sploof: no folder for the player's files (%s); use --data-dir\n", error.c_str());
-            return false;
-        }
-    }
-    engine::PlayerPrefs::Open(folder);
-    return true;
+/// The folder of the player's files; empty (with a message) when there is none.
+std::filesystem::path DataFolder(const app::Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    std::string error;
+    std::filesystem::path folder = backend::DefaultDataFolder(error);
+    if (folder.empty()) std::fprintf(stderr, "sploof: no folder for the player's files (%s); use --data-dir\n", error.c_str());
+    return folder;
 }
 
 /// Loads the scene and the input script into the app's scene, then runs it.
-int LoadAndRun(backend::AppHost& app, const app::Options& options) {
+int LoadAndRun(backend::AppHost& app, const app::Options& options, const std::filesystem::path& dataFolder) {
     const std::filesystem::path scenePath = options.scene.empty()
                                                 ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "game.json"
                                                 : std::filesystem::path(options.scene);
+    app::InstallLocalServices(app.scene(), dataFolder);
     try {
         engine::SceneLoader::Load(app.scene(), scenePath);
         if (!options.input.empty()) {
@@ -56,7 +53,7 @@ int LoadAndRun(backend::AppHost& app, const app::Options& options) {
     return app.Run();
 }
 
-int OpenAndRun(const app::Options& options, backend::RunSettings settings) {
+int OpenAndRun(const app::Options& options, backend::RunSettings settings, const std::filesystem::path& dataFolder) {
     std::string error;
     std::unique_ptr<backend::AppHost> app = options.headless ? backend::OpenHeadlessApp(std::move(settings), error)
                                                              : backend::OpenWindowApp(std::move(settings), error);
@@ -64,7 +61,7 @@ int OpenAndRun(const app::Options& options, backend::RunSettings settings) {
         std::fprintf(stderr, "sploof: %s\n", error.c_str());
         return 1;
     }
-    return LoadAndRun(*app, options);
+    return LoadAndRun(*app, options, dataFolder);
 }
 
 int Run(const app::Options& options) {
@@ -76,7 +73,9 @@ int Run(const app::Options& options) {
     }
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(now)));
-    if (!OpenPreferences(options)) return 1;
+    const std::filesystem::path dataFolder = DataFolder(options);
+    if (dataFolder.empty()) return 1;
+    engine::PlayerPrefs::Open(dataFolder);
 
     backend::RunSettings settings;
     settings.frames = options.frames;
@@ -86,7 +85,7 @@ int Run(const app::Options& options) {
     settings.height = options.height;
     settings.frameEnd = [] { engine::PlayerPrefs::Save(); };
     settings.quit = [] { engine::PlayerPrefs::Save(); };
-    return OpenAndRun(options, std::move(settings));
+    return OpenAndRun(options, std::move(settings), dataFolder);
 }
 }  // namespace
 

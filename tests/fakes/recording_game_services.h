@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <map>
 #include <memory>
@@ -49,6 +50,14 @@ public:
         calls.push_back(fmt::format("ReportAchievementProgress({}, {})", name, percent));
     }
     void ShowAchievementsUI() override { calls.push_back("ShowAchievementsUI"); }
+    void LoadFriends(ProfilesLoadedCallback onLoad) override {
+        calls.push_back("LoadFriends");
+        pendingProfileLoads.push_back(std::move(onLoad));
+    }
+    void LoadUsers(std::vector<std::string> ids, ProfilesLoadedCallback onLoad) override {
+        calls.push_back(fmt::format("LoadUsers({})", fmt::join(ids, ", ")));
+        pendingProfileLoads.push_back(std::move(onLoad));
+    }
 
     /// The player signs in: every subscriber hears of it.
     void SignIn() {
@@ -63,7 +72,15 @@ public:
         for (auto& [name, callback] : loads) callback(name, entry);
     }
 
+    /// Answers every friends or profiles load asked for so far with `profiles`.
+    void AnswerProfileLoads(const std::optional<std::vector<gameservices::PlayerProfile>>& profiles) {
+        auto loads = std::move(pendingProfileLoads);
+        pendingProfileLoads.clear();
+        for (auto& callback : loads) callback(profiles);
+    }
+
     std::vector<std::string> calls;
+    std::vector<ProfilesLoadedCallback> pendingProfileLoads;
     std::vector<std::string> unlocked;
     std::vector<std::int64_t> reportedScores;
     std::vector<std::pair<std::string, ScoreLoadedCallback>> pendingLoads;

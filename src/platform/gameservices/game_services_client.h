@@ -1,7 +1,7 @@
 // What the game asks of the online game-services client: sign-in, the player's leaderboard
-// entry, score reports, achievements, the service's own screens and saved games. Leaderboards and
-// achievements are addressed by their names; the client maps them to service ids
-// (game_services_settings.h). Results come back through callbacks on the main thread.
+// entry, score reports, achievements, the service's own screens, friends and player profiles,
+// and saved games. Leaderboards and achievements are addressed by their names; the client maps
+// them to service ids (game_services_settings.h). Results come back through callbacks on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gameservices/game_services_settings.h"
 #include "platform/gameservices/saved_games_client.h"
@@ -21,6 +22,12 @@ struct LeaderboardScore {
     std::int64_t value = 0;
 };
 
+/// A player as the service shows them to others.
+struct PlayerProfile {
+    std::string name;
+    std::string id;
+};
+
 /// Names one subscription to an event of a client; 0 names none.
 using SubscriptionToken = std::uint64_t;
 
@@ -30,6 +37,9 @@ public:
     /// The leaderboard's name and the player's entry on it, absent when the player has none.
     using ScoreLoadedCallback = std::function<void(const std::string& leaderboardName,
                                                    const std::optional<LeaderboardScore>& score)>;
+
+    /// The profiles found; absent when the service delivered no list at all.
+    using ProfilesLoadedCallback = std::function<void(const std::optional<std::vector<PlayerProfile>>& profiles)>;
 
     virtual ~GameServicesClient() = default;
 
@@ -52,6 +62,11 @@ public:
     virtual void RevealAchievement(std::string_view achievementName) = 0;
     virtual void ReportAchievementProgress(std::string_view achievementName, double percent) = 0;
     virtual void ShowAchievementsUI() = 0;
+
+    /// The signed-in player's friends.
+    virtual void LoadFriends(ProfilesLoadedCallback onLoad) = 0;
+    /// The profiles of the players with these ids (unknown ids are left out).
+    virtual void LoadUsers(std::vector<std::string> ids, ProfilesLoadedCallback onLoad) = 0;
 
     /// The player's saved games. A client that offers none keeps this default, whose every
     /// request fails with an error.

@@ -10,15 +10,23 @@ constexpr std::size_t kLeaderboardCount = 1;
 // Leaderboards first, then achievements: Leaderboards() and Achievements() are slices of it.
 constexpr std::array<ServiceId, 9> kServiceIds{{
     {ServiceKind::Leaderboard, "High Score", "leaderboard_high_score", "CgkIq5v7sPwREAIQAA"},
-    {ServiceKind::Achievement, "A Goo-d Start!", "achievement_a_good_start", "CgkIq5v7sPwREAIQAQ"},
-    {ServiceKind::Achievement, "On The Up And Up", "achievement_on_the_up_and_up", "CgkIq5v7sPwREAIQAg"},
-    {ServiceKind::Achievement, "You're Gooing great!", "achievement_youre_gooing_great", "CgkIq5v7sPwREAIQAw"},
-    {ServiceKind::Achievement, "Gooooo You!", "achievement_gooooo_you", "CgkIq5v7sPwREAIQBA"},
-    {ServiceKind::Achievement, "Master Goof!", "achievement_master_goof", "CgkIq5v7sPwREAIQBQ"},
-    {ServiceKind::Achievement, "No, no, Goo up, stupid", "achievement_no_no_goo_up_stupid", "CgkIq5v7sPwREAIQBg"},
-    {ServiceKind::Achievement, "Welcome!", "achievement_welcome", "CgkIq5v7sPwREAIQBw"},
+    {ServiceKind::Achievement, "A Goo-d Start!", "achievement_a_good_start", "CgkIq5v7sPwREAIQAQ",
+     "Score 5 points in one run."},
+    {ServiceKind::Achievement, "On The Up And Up", "achievement_on_the_up_and_up", "CgkIq5v7sPwREAIQAg",
+     "Score 20 points in one run."},
+    {ServiceKind::Achievement, "You're Gooing great!", "achievement_youre_gooing_great", "CgkIq5v7sPwREAIQAw",
+     "Score 30 points in one run."},
+    {ServiceKind::Achievement, "Gooooo You!", "achievement_gooooo_you", "CgkIq5v7sPwREAIQBA",
+     "Score 50 points in one run."},
+    {ServiceKind::Achievement, "Master Goof!", "achievement_master_goof", "CgkIq5v7sPwREAIQBQ",
+     "Score 100 points in one run."},
+    {ServiceKind::Achievement, "No, no, Goo up, stupid", "achievement_no_no_goo_up_stupid", "CgkIq5v7sPwREAIQBg",
+     "Bump into the walls 100 times.", true},
+    {ServiceKind::Achievement, "Welcome!", "achievement_welcome", "CgkIq5v7sPwREAIQBw",
+     "Open the game."},
     {ServiceKind::Achievement, "Won't Somebody Please Think Of The Goo?",
-     "achievement_wont_somebody_please_think_of_the_goo", "CgkIq5v7sPwREAIQCA"},
+     "achievement_wont_somebody_please_think_of_the_goo", "CgkIq5v7sPwREAIQCA",
+     "Nobody knows how.", true},
 }};
 }  // namespace
 

@@ -14,6 +14,8 @@ struct ServiceId {
     std::string_view name;        // as the game passes it to the client
     std::string_view identifier;  // the configuration's name for the id
     std::string_view id;          // the id on the service
+    std::string_view description = {};  // as the achievements screen shows it
+    bool hidden = false;                // an achievement that the screen hides until revealed or unlocked
 };
 
 class GameServicesSettings {

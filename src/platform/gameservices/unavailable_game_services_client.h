@@ -1,6 +1,6 @@
 // The game-services client of a build that reaches no service: initialising never signs a
 // player in, so the sign-in event is never raised, no score is ever loaded (the load callback
-// is never called), and reports, unlocks and screens go nowhere.
+// is never called), and reports, unlocks, screens and profile loads go nowhere.
 #pragma once
 
 #include "platform/gameservices/game_services_client.h"
@@ -23,6 +23,9 @@ public:
     void RevealAchievement(std::string_view) override {}
     void ReportAchievementProgress(std::string_view, double) override {}
     void ShowAchievementsUI() override {}
+
+    void LoadFriends(ProfilesLoadedCallback) override {}
+    void LoadUsers(std::vector<std::string>, ProfilesLoadedCallback) override {}
 
 private:
     SubscriptionToken lastToken_ = 0;

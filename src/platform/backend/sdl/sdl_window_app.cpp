@@ -8,6 +8,7 @@
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/render/game_view.h"
+#include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/audio/null_audio_output.h"
 #include "platform/engine/core/scene.h"
@@ -88,7 +89,9 @@ void SdlWindowApp::UpdateGameView() {
 
 bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return false;
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return false;
+    if (event.type == SDL_KEYDOWN && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+        return engine::BackButton::Press();  // an overlay closes; with none shown the program ends
+    }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;

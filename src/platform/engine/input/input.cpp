@@ -16,7 +16,7 @@ int Input::TouchCount() {
 Touch Input::GetTouch(int index) {
     const InputSystem* input = CurrentInput();
     if (!input || index < 0 || index >= input->touchCount()) return {};
-    return input->touches()[static_cast<std::size_t>(index)];
+    return input->gameTouches()[static_cast<std::size_t>(index)];
 }
 
 bool Input::AnyKeyDown() {

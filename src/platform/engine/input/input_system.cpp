@@ -82,7 +82,7 @@ bool InputSystem::playingScript() const { return player_ && !player_->finished()
 void InputSystem::BeginFrame(Scene& scene) {
     if (player_) player_->Feed(scene.clock().frameCount(), scene.clock().time(), *this);
     UpdateFingers();
-    anyKeyDown_ = keysPressed_ > 0 || std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) {
+    anyKeyDown_ = (keysPressed_ > 0 && !modal()) || std::any_of(gameTouches_.begin(), gameTouches_.end(), [](const Touch& t) {
                       return t.phase == TouchPhase::Began;
                   });
     keysPressed_ = 0;
@@ -112,7 +112,7 @@ void InputSystem::Apply(const RawEvent& event) {
             if (finger) {
                 finger->position = event.position;  // down again without a lift: a move
             } else {
-                fingers_.push_back({event.fingerId, event.position, event.position, TouchPhase::Began});
+                fingers_.push_back({event.fingerId, event.position, event.position, TouchPhase::Began, modal()});
             }
             break;
         case RawEvent::Kind::Move:  // of a finger that is not down: dropped
@@ -143,9 +143,11 @@ void InputSystem::UpdateFingers() {
     deferred_.clear();
 
     touches_.clear();
+    gameTouches_.clear();
     for (Finger& f : fingers_) {
         if (f.phase == TouchPhase::Stationary && f.position != f.previous) f.phase = TouchPhase::Moved;
         touches_.push_back({f.id, f.position, f.position - f.previous, f.phase});
+        if (!f.uiOnly) gameTouches_.push_back(touches_.back());
     }
 }
 

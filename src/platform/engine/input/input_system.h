@@ -59,8 +59,19 @@ public:
     /// Builds this frame's touches, any-key-down and axes.
     void BeginFrame(Scene& scene) override;
 
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    /// While an overlay of the UI holds the screen (a modal one), the touches that begin are
+    /// the UI's alone: they stay out of gameTouches() for their whole life, and keys do not
+    /// count for any-key-down. Touches that began before go on as they are. Overlays nest:
+    /// each PushModal is ended by one PopModal.
+    void PushModal() { ++modalDepth_; }
+    void PopModal() { modalDepth_ = modalDepth_ > 0 ? modalDepth_ - 1 : 0; }
+    bool modal() const { return modalDepth_ > 0; }
+
+    /// Every touch of this frame: what the UI reads.
     const std::vector<Touch>& touches() const { return touches_; }
+    /// The touches that game code reads (Input): those that did not begin under a modal UI.
+    const std::vector<Touch>& gameTouches() const { return gameTouches_; }
+    int touchCount() const { return static_cast<int>(gameTouches_.size()); }
     bool anyKeyDown() const { return anyKeyDown_; }
     /// As Input::GetAxis; an unknown name reads 0 (and is logged the first time).
     float axis(std::string_view name) const;
@@ -76,6 +87,7 @@ private:
         Vector2 position;
         Vector2 previous;  // at the end of the previous frame
         TouchPhase phase;
+        bool uiOnly;  // went down under a modal UI
     };
 
     bool Refused(const char* what, int fingerId, Vector2 position) const;
@@ -93,6 +105,8 @@ private:
     std::vector<RawEvent> deferred_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
+    std::vector<Touch> gameTouches_;
+    int modalDepth_ = 0;
     std::vector<bool> held_;
     int keysPressed_ = 0;  // since the last frame
     bool anyKeyDown_ = false;

@@ -1,9 +1,7 @@
 #include "platform/engine/storage/player_prefs.h"
 
 #include "platform/engine/core/debug_log.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/engine/storage/atomic_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,59 +44,6 @@ Store& TheStore() {
 }
 
 std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
-
-// Closes `fd` on every path out of the writer.
-struct FileDescriptor {
-    int fd;
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    int Release() { return std::exchange(fd, -1); }
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Replaces `file` by `bytes` so that, whenever the process or the machine stops, the file holds
-// either its old or its new content. Returns an empty text on success, else what failed.
-std::string WriteAtomically(const fs::path& file, std::string_view bytes) {
-    const fs::path temporary = fs::path(file) += ".tmp";
-    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.fd < 0) return "cannot create " + temporary.string() + ": " + ErrnoText();
-    std::string failure;
-    if (!WriteAll(out.fd, bytes)) {
-        failure = "cannot write " + temporary.string() + ": " + ErrnoText();
-    } else if (::fsync(out.fd) != 0) {
-        failure = "cannot sync " + temporary.string() + ": " + ErrnoText();
-    } else if (::close(out.Release()) != 0) {
-        failure = "cannot close " + temporary.string() + ": " + ErrnoText();
-    } else if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        failure = "cannot replace " + file.string() + ": " + ErrnoText();
-    }
-    if (!failure.empty()) {
-        ::unlink(temporary.c_str());
-        return failure;
-    }
-    // The rename reaches the disk only with the folder's own sync.
-    const fs::path folder = file.parent_path();
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd < 0 || ::fsync(dir.fd) != 0) {
-        return "cannot sync " + folder.string() + ": " + ErrnoText();
-    }
-    return {};
-}
 
 std::string Serialize(const Store& store) {
     Json object = Json::object();
@@ -272,7 +217,7 @@ bool PlayerPrefs::Save() {
     if (!store.dirty || !store.open) return true;
     std::string failure;
     try {
-        failure = WriteAtomically(store.File(), Serialize(store));
+        failure = WriteFileAtomically(store.File(), Serialize(store));
     } catch (const std::exception& e) {
         failure = e.what();
     }

@@ -1,0 +1,142 @@
+#include "platform/ads/local_ads_client.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/ads/house_adverts.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text_label.h"
+#include "platform/engine/ui/ui_builder.h"
+
+namespace ads {
+namespace {
+
+using engine::Color;
+using engine::Debug;
+using engine::UiLayout;
+
+const Color kBackdrop{0.05f, 0.05f, 0.08f, 0.94f};
+const Color kText{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kDim{1.0f, 1.0f, 1.0f, 0.6f};
+
+}  // namespace
+
+LocalAdsClient::LocalAdsClient(const std::filesystem::path& dataDir) : file_(dataDir / "services" / "ads.json") {
+    const nlohmann::json document = file_.Load();
+    if (document.is_null()) return;
+    if (document.is_object() && document.contains("consent") && document["consent"].is_string()) {
+        const std::string consent = document["consent"].get<std::string>();
+        if (consent == "granted" || consent == "revoked") {
+            consent_ = consent == "granted";
+            return;
+        }
+    }
+    if (document.is_object() && !document.contains("consent")) return;
+    file_.SetAside("\"consent\" is neither \"granted\" nor \"revoked\"");
+}
+
+void LocalAdsClient::ShowInterstitialAd() {
+    if (state_ != State::Ready) {
+        Debug::Log("Local ads: no interstitial is ready to show");
+        return;
+    }
+    state_ = State::Waiting;  // shown at the start of the next frame
+}
+
+SubscriptionToken LocalAdsClient::SubscribeInterstitialAdCompleted(InterstitialCompletedHandler handler) {
+    handlers_[++lastToken_] = std::move(handler);
+    return lastToken_;
+}
+
+void LocalAdsClient::UnsubscribeInterstitialAdCompleted(SubscriptionToken token) { handlers_.erase(token); }
+
+void LocalAdsClient::GrantDataPrivacyConsent() { StoreConsent(true); }
+
+void LocalAdsClient::RevokeDataPrivacyConsent() { StoreConsent(false); }
+
+void LocalAdsClient::StoreConsent(bool granted) {
+    consent_ = granted;
+    file_.Save({{"consent", granted ? "granted" : "revoked"}});
+    Debug::Log("Local ads: consent {}", granted ? "granted" : "revoked");
+}
+
+void LocalAdsClient::BeginFrame(engine::Scene& scene, double seconds) {
+    queue_.RunFrame(scene.clock().frameCount(), seconds);
+    switch (state_) {
+        case State::Loading:
+            loadLeft_ -= seconds;
+            if (loadLeft_ <= 0.0) {
+                state_ = State::Ready;
+                Debug::Log("Local ads: interstitial loaded");
+            }
+            break;
+        case State::Ready: break;
+        case State::Waiting: Open(scene); break;
+        case State::Showing:
+            if (!overlay_.IsOpen()) {
+                Close();  // its scene went away: the advert is over
+            } else {
+                Countdown(seconds);
+            }
+            break;
+    }
+}
+
+void LocalAdsClient::Open(engine::Scene& scene) {
+    const auto adverts = HouseAdverts();
+    const HouseAdvert& advert = adverts[nextAdvert_ % adverts.size()];
+    ++nextAdvert_;
+    engine::SceneObject& root = overlay_.Open(scene, kScreen, kBackdrop, [this] {
+        if (closable_) Close();
+    });
+    engine::AddText(root, "Label", {{0, 1}, {0, 1}, {0, 1}, {500, 90}, {40, -30}}, "Advertisement", 40.0f, kDim)
+        .SetAlignment(engine::TextAlignment::Left);
+    countdown_ = &engine::AddText(root, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {400, 90}, {-40, -30}}, "", 40.0f, kDim);
+    countdown_->SetAlignment(engine::TextAlignment::Right);
+    engine::SceneObject& card = *engine::AddPanel(root, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1100}, {0, 0}},
+                                                  advert.color, 60.0f)
+                                     .sceneObject();
+    engine::AddText(card, "Headline", {{0, 0.55f}, {1, 0.85f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.headline),
+                    150.0f, kText);
+    engine::AddText(card, "Line", {{0, 0.3f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.line), 38.0f,
+                    kText);
+    state_ = State::Showing;
+    closable_ = false;
+    countdownLeft_ = kCountdownSeconds;
+    Countdown(0.0);
+    Debug::Log("Local ads: showing the interstitial \"{}\"", advert.headline);
+}
+
+void LocalAdsClient::Countdown(double seconds) {
+    if (closable_) return;
+    countdownLeft_ -= seconds;
+    if (countdownLeft_ > 0.0) {
+        if (engine::TextLabel* label = countdown_.get()) {
+            label->SetText(fmt::format("Close in {}", static_cast<int>(std::ceil(countdownLeft_))));
+        }
+        return;
+    }
+    closable_ = true;
+    if (engine::TextLabel* label = countdown_.get()) label->SetText("");
+    engine::AddButton(*overlay_.root(), "Close", {{1, 1}, {1, 1}, {1, 1}, {260, 100}, {-40, -20}}, "Close",
+                      {1.0f, 1.0f, 1.0f, 0.9f}, {0.1f, 0.1f, 0.15f, 1.0f}, [this] { Close(); });
+}
+
+void LocalAdsClient::Close() {
+    if (overlay_.IsOpen()) overlay_.Close();
+    countdown_.reset();
+    closable_ = false;
+    state_ = State::Loading;
+    loadLeft_ = kLoadSeconds;
+    queue_.Post([this] {
+        const auto handlers = handlers_;
+        for (const auto& [token, handler] : handlers) {
+            if (handlers_.contains(token)) handler(kNetwork, kPlacement);
+        }
+    });
+}
+
+}  // namespace ads

@@ -1,0 +1,74 @@
+// The ads client that the game ships with: house adverts only, no network of any kind. An
+// interstitial loads by itself some seconds after the client starts and again after each one
+// is closed, so IsInterstitialAdReady tells the truth. Showing it puts a full-screen overlay
+// over the game ("Advertisement", the card, a countdown, then a close button); closing it
+// (the button, or the back action once the button shows) raises interstitial-completed at the
+// start of the next frame with the network and the placement. The global consent, granted or
+// revoked, is stored in <dataDir>/services/ads.json.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/ads/ads_client.h"
+#include "platform/engine/ui/modal_overlay.h"
+#include "platform/gameservices/local/frame_driven.h"
+#include "platform/gameservices/local/json_data_file.h"
+#include "platform/gameservices/local/main_thread_queue.h"
+
+namespace engine {
+class TextLabel;
+}
+
+namespace ads {
+
+class LocalAdsClient final : public AdsClient, public gameservices::FrameDriven {
+public:
+    static constexpr double kLoadSeconds = 5.0;
+    static constexpr double kCountdownSeconds = 5.0;
+    static constexpr const char* kNetwork = "house";
+    static constexpr const char* kPlacement = "DefaultInterstitial";
+    /// Root name of the advert in the scene; its close button is "Advert/Close".
+    static constexpr const char* kScreen = "Advert";
+
+    explicit LocalAdsClient(const std::filesystem::path& dataDir);
+
+    bool IsInterstitialAdReady() const override { return state_ == State::Ready; }
+    void ShowInterstitialAd() override;
+    SubscriptionToken SubscribeInterstitialAdCompleted(InterstitialCompletedHandler handler) override;
+    void UnsubscribeInterstitialAdCompleted(SubscriptionToken token) override;
+    void GrantDataPrivacyConsent() override;
+    void RevokeDataPrivacyConsent() override;
+
+    void BeginFrame(engine::Scene& scene, double seconds) override;
+
+    /// The stored consent: true granted, false revoked, none when never asked.
+    std::optional<bool> consent() const { return consent_; }
+    /// The shown advert's root, or null.
+    engine::SceneObject* screen() const { return overlay_.root(); }
+
+private:
+    enum class State { Loading, Ready, Waiting, Showing };
+
+    void Open(engine::Scene& scene);
+    void Countdown(double seconds);
+    void Close();
+    void StoreConsent(bool granted);
+
+    gameservices::JsonDataFile file_;
+    std::optional<bool> consent_;
+    gameservices::MainThreadQueue queue_;
+    std::map<SubscriptionToken, InterstitialCompletedHandler> handlers_;
+    SubscriptionToken lastToken_ = 0;
+    State state_ = State::Loading;
+    double loadLeft_ = kLoadSeconds;
+    double countdownLeft_ = 0.0;
+    std::size_t nextAdvert_ = 0;
+    engine::ModalOverlay overlay_;
+    engine::Ref<engine::TextLabel> countdown_;
+    bool closable_ = false;
+};
+
+}  // namespace ads

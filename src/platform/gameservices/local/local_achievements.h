@@ -1,0 +1,43 @@
+// The local player's achievements, <dataDir>/services/achievements.json: for each achievement of
+// the configuration (by its service id), whether it is hidden, revealed or unlocked, its
+// progress in percent and the date it was unlocked. An achievement that the file does not name
+// starts as the configuration says (hidden or revealed, no progress).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/gameservices/game_services_settings.h"
+#include "platform/gameservices/local/json_data_file.h"
+
+namespace gameservices {
+
+enum class AchievementState { Hidden, Revealed, Unlocked };
+
+struct AchievementRecord {
+    AchievementState state = AchievementState::Revealed;
+    double percent = 0.0;
+    std::string unlockedOn;  // YYYY-MM-DD, once unlocked
+};
+
+class LocalAchievements {
+public:
+    explicit LocalAchievements(const std::filesystem::path& servicesFolder);
+
+    AchievementRecord Get(const ServiceId& achievement) const;
+    /// True when it was not unlocked before (an unlock that is already done changes nothing).
+    bool Unlock(const ServiceId& achievement, const std::string& date);
+    /// A hidden achievement becomes revealed; true when it changed.
+    bool Reveal(const ServiceId& achievement);
+    /// Raises the progress (0..100; never lowers it). Reaching 100 unlocks: true then.
+    bool SetProgress(const ServiceId& achievement, double percent, const std::string& date);
+
+private:
+    void Save();
+
+    JsonDataFile file_;
+    std::map<std::string, AchievementRecord, std::less<>> records_;
+};
+
+}  // namespace gameservices

@@ -1,0 +1,34 @@
+// The work that a local client owes the game (callbacks, events), run on the main thread at
+// the start of a later frame, never inside the request that caused it: an entry runs at the
+// start of the first frame after the one it was posted in (by the current scene's frame
+// count) once its delay has passed, in the order it was posted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace gameservices {
+
+class MainThreadQueue {
+public:
+    /// `delaySeconds` of frame time from now; 0 for the next frame.
+    void Post(std::function<void()> work, double delaySeconds = 0.0);
+    /// The start of frame `frame` of the current scene, `seconds` after the previous frame:
+    /// runs what is due.
+    void RunFrame(std::int64_t frame, double seconds);
+    /// Seconds of frame time since the queue was made.
+    double now() const { return now_; }
+    bool empty() const { return entries_.empty(); }
+
+private:
+    struct Entry {
+        std::int64_t postedInFrame;
+        double due;
+        std::function<void()> work;
+    };
+    std::vector<Entry> entries_;
+    double now_ = 0.0;
+};
+
+}  // namespace gameservices
