@@ -13,12 +13,15 @@ using gameservices::SavedGame;
 namespace {
 gameservices::SavedGamesClient& Client() { return gameservices::MobileServicesRuntime::GameServices().SavedGames(); }
 
-void LogWriteResult(const std::string& error) {
-    if (error.empty()) {
-        Debug::Log("Saved game data has been written successfully!");
-    } else {
-        Debug::Log("Writing saved game data failed with error: {}", error);
-    }
+gameservices::SavedGamesClient::WriteCallback LogWriteResult(Saving::WriteDone onComplete) {
+    return [onComplete = std::move(onComplete)](const std::optional<SavedGame>&, const std::string& error) {
+        if (error.empty()) {
+            Debug::Log("Saved game data has been written successfully!");
+        } else {
+            Debug::Log("Writing saved game data failed with error: {}", error);
+        }
+        if (onComplete) onComplete(error);
+    };
 }
 }  // namespace
 
@@ -74,18 +77,19 @@ ConflictChoice Saving::MyConflictResolutionFunction(const SavedGame&, std::span<
     return remoteWins ? ConflictChoice::Remote : ConflictChoice::Base;
 }
 
-void Saving::SaveHighScore(int highScore, int wallCollisions, int gameCount) {
-    WriteSavedGame(mySavedGame, ChecksummedBytes(SaveData{"", highScore, wallCollisions, gameCount}));
+void Saving::SaveHighScore(int highScore, int wallCollisions, int gameCount, WriteDone onComplete) {
+    WriteSavedGame(mySavedGame, ChecksummedBytes(SaveData{"", highScore, wallCollisions, gameCount}),
+                   std::move(onComplete));
 }
 
-void Saving::WriteSavedGame(const std::optional<SavedGame>& savedGame, std::span<const std::uint8_t> data) {
+void Saving::WriteSavedGame(const std::optional<SavedGame>& savedGame, std::span<const std::uint8_t> data,
+                            WriteDone onComplete) {
     if (!savedGame || !Client().IsOpen(*savedGame)) {
         Debug::Log("You must open the saved game before writing to it.");
+        if (onComplete) onComplete(kNotOpen);
         return;
     }
-    Client().WriteData(*savedGame, data, [](const std::optional<SavedGame>&, const std::string& error) {
-        LogWriteResult(error);
-    });
+    Client().WriteData(*savedGame, data, LogWriteResult(std::move(onComplete)));
 }
 
 void Saving::WriteSavedGameAndProperties(const std::optional<SavedGame>& savedGame,
@@ -97,10 +101,7 @@ void Saving::WriteSavedGameAndProperties(const std::optional<SavedGame>& savedGa
     gameservices::SavedGameMetadataUpdate update;
     update.description = kNewDescription;
     update.totalTimePlayed = kPlayedTime;
-    Client().WriteDataWithMetadata(*savedGame, data, update,
-                                   [](const std::optional<SavedGame>&, const std::string& error) {
-                                       LogWriteResult(error);
-                                   });
+    Client().WriteDataWithMetadata(*savedGame, data, update, LogWriteResult({}));
 }
 
 void Saving::ReadSavedGame(const std::optional<SavedGame>& savedGame, ReadCallback onComplete) {
@@ -127,13 +128,15 @@ void Saving::ReadSavedGame(const std::optional<SavedGame>& savedGame, ReadCallba
 
 void Saving::DeleteSavedGame(const SavedGame& savedGame) { Client().Delete(savedGame); }
 
-void Saving::FetchSavedGames() {
-    Client().FetchAll([](const std::vector<SavedGame>& savedGames, const std::string& error) {
-        if (!error.empty()) {
+void Saving::FetchSavedGames(FetchCallback onComplete) {
+    Client().FetchAll([onComplete = std::move(onComplete)](const std::vector<SavedGame>& savedGames,
+                                                           const std::string& error) {
+        if (error.empty()) {
+            Debug::Log("Fetched saved games successfully! Got {} saved games.", savedGames.size());
+        } else {
             Debug::Log("Fetching saved games failed with error {}", error);
-            return;
         }
-        Debug::Log("Fetched saved games successfully! Got {} saved games.", savedGames.size());
+        if (onComplete) onComplete(savedGames, error);
     });
 }
 

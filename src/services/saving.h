@@ -22,6 +22,11 @@ public:
     using SaveData = ::SaveData;
     using OpenCallback = gameservices::SavedGamesClient::OpenCallback;
     using ReadCallback = std::function<void(const SaveData& save)>;
+    /// How a write ended: the client's error text, or kNotOpen; empty on success.
+    using WriteDone = std::function<void(const std::string& error)>;
+    using FetchCallback = gameservices::SavedGamesClient::FetchCallback;
+
+    static constexpr const char* kNotOpen = "the saved game is not open";
 
     static constexpr const char* kSavedGameName = "My_Saved_Game";
     static constexpr const char* kNewDescription = "New_Description";
@@ -37,8 +42,9 @@ public:
     /// prefetched); the manual open handler runs first, then `onComplete` when given.
     void OpenSavedGamWithManualResolution(OpenCallback onComplete = {});
 
-    /// Writes a checksummed record of the three values into the last opened saved game.
-    void SaveHighScore(int highScore, int wallCollisions, int gameCount);
+    /// Writes a checksummed record of the three values into the last opened saved game;
+    /// `onComplete`, when given, hears how the write ended, after its log line.
+    void SaveHighScore(int highScore, int wallCollisions, int gameCount, WriteDone onComplete = {});
     /// Reads the record of `savedGame`; only a record that passes ValidateSave reaches
     /// `onComplete` (with its checksum emptied by the check).
     void ReadSavedGame(const std::optional<gameservices::SavedGame>& savedGame, ReadCallback onComplete);
@@ -46,8 +52,9 @@ public:
     void WriteSavedGameAndProperties(const std::optional<gameservices::SavedGame>& savedGame,
                                      std::span<const std::uint8_t> data);
     void DeleteSavedGame(const gameservices::SavedGame& savedGame);
-    /// Logs how many saved games the player has, or the error.
-    void FetchSavedGames();
+    /// Logs how many saved games the player has, or the error; then hands the answer to
+    /// `onComplete` when given.
+    void FetchSavedGames(FetchCallback onComplete = {});
 
     /// The record in `save`, or nullopt when `save` is not a stream of one SaveData.
     std::optional<SaveData> ReadSave(std::span<const std::uint8_t> save);
@@ -68,7 +75,8 @@ private:
                                                               std::span<const std::uint8_t> baseData,
                                                               const gameservices::SavedGame& remoteGame,
                                                               std::span<const std::uint8_t> remoteData);
-    void WriteSavedGame(const std::optional<gameservices::SavedGame>& savedGame, std::span<const std::uint8_t> data);
+    void WriteSavedGame(const std::optional<gameservices::SavedGame>& savedGame, std::span<const std::uint8_t> data,
+                        WriteDone onComplete = {});
     /// The record with its checksum set, as a stream.
     static std::vector<std::uint8_t> ChecksummedBytes(SaveData save);
     static std::string Checksum(const SaveData& save);

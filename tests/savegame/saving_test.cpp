@@ -65,7 +65,9 @@ protected:
 };
 
 TEST_F(SavingTest, WritingOrReadingBeforeAnyOpenAsksNothingOfTheClient) {
-    saving_.SaveHighScore(1, 2, 3);
+    std::optional<std::string> outcome;
+    saving_.SaveHighScore(1, 2, 3, [&](const std::string& error) { outcome = error; });
+    EXPECT_EQ(outcome, Saving::kNotOpen);
     saving_.ReadSavedGame(std::nullopt, [](const SaveData&) { FAIL(); });
     saving_.ReadSavedGame(Named("My_Saved_Game"), [](const SaveData&) { FAIL(); });
     EXPECT_EQ(Debug::Captured(), (Lines{"You must open the saved game before writing to it.",
@@ -79,8 +81,12 @@ TEST_F(SavingTest, ARecordWrittenAndReadBackPassesItsCheckAndArrivesWithAnEmptyC
     EXPECT_EQ(Debug::Captured(), (Lines{kOpened}));
     const gameservices::SavedGame game = Open();
 
-    saving_.SaveHighScore(1234, 56, 7);
-    EXPECT_EQ(Debug::Captured(), (Lines{kWritten}));
+    std::optional<std::string> outcome;
+    saving_.SaveHighScore(1234, 56, 7, [&](const std::string& error) {
+        EXPECT_EQ(Debug::Captured(), (Lines{kWritten}));
+        outcome = error;
+    });
+    EXPECT_EQ(outcome, "");
     const Bytes& stored = client_.games.at("My_Saved_Game");
     const std::optional<SaveData> raw = Saving::ByteArrayToObject(stored);
     ASSERT_TRUE(raw.has_value());
@@ -191,8 +197,12 @@ TEST_F(SavingTest, ClientErrorsAreLoggedWithTheirText) {
 
 TEST_F(SavingTest, FetchCountsTheSavedGamesAndDeleteRemovesOne) {
     client_.games = {{"a", {}}, {"b", {}}, {"My_Saved_Game", {}}};
-    saving_.FetchSavedGames();
-    EXPECT_EQ(Debug::Captured(), (Lines{"Fetched saved games successfully! Got 3 saved games."}));
+    std::size_t handed = 0;
+    saving_.FetchSavedGames([&](const std::vector<gameservices::SavedGame>& all, const std::string&) {
+        EXPECT_EQ(Debug::Captured(), (Lines{"Fetched saved games successfully! Got 3 saved games."}));
+        handed = all.size();
+    });
+    EXPECT_EQ(handed, 3u);
 
     saving_.DeleteSavedGame(Named("a"));
     EXPECT_EQ(client_.games.size(), 2u);
