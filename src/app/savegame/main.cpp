@@ -39,7 +39,8 @@ constexpr const char* kUsage =
 struct Request {
     std::filesystem::path dataDir;
     std::string log;
-    std::vector<std::string> command;
+    std::string verb;
+    std::int32_t highScore = 0, wallCollisions = 0, gameCount = 0;  // of write
 };
 
 int Fail(const std::string& message) {
@@ -56,6 +57,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
 
 std::optional<Request> Parse(int argc, char** argv) {
     Request request;
+    std::vector<std::string_view> words;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--data-dir" && i + 1 < argc) {
@@ -65,15 +67,47 @@ std::optional<Request> Parse(int argc, char** argv) {
         } else if (arg.starts_with("--")) {
             return std::nullopt;
         } else {
-            request.command.emplace_back(arg);
+            words.push_back(arg);
         }
     }
-    const std::size_t words = request.command.size();
-    if (words == 0) return std::nullopt;
-    const std::string& verb = request.command[0];
-    if (verb == "write" ? words != 4 : (verb != "show" && verb != "list" && verb != "delete") || words != 1)
+    if (words.empty()) return std::nullopt;
+    request.verb = words[0];
+    if (request.verb == "write" && words.size() == 4) {
+        const auto high = ParseInt32(words[1]), walls = ParseInt32(words[2]), games = ParseInt32(words[3]);
+        if (!high || !walls || !games) return std::nullopt;
+        request.highScore = *high;
+        request.wallCollisions = *walls;
+        request.gameCount = *games;
+        return request;
+    }
+    const bool known = request.verb == "show" || request.verb == "list" || request.verb == "delete";
+    return known && words.size() == 1 ? std::optional(request) : std::nullopt;
+}
+
+/// The player's saved games; nullopt (with the message printed) when the list fails.
+std::optional<std::vector<SavedGame>> Fetch(savegame::LocalSession& session) {
+    std::optional<std::vector<SavedGame>> games;
+    std::string error;
+    Saving::Instance().FetchSavedGames([&](const std::vector<SavedGame>& all, const std::string& fetchError) {
+        games = all;
+        error = fetchError;
+    });
+    if (!session.RunUntil([&] { return games.has_value(); })) error = "the list was not answered in time";
+    if (!error.empty()) {
+        Fail("listing the saved games failed: " + error);
         return std::nullopt;
-    return request;
+    }
+    return games;
+}
+
+/// Whether the player has the saved game; an open would make it, so show and delete ask first.
+std::optional<bool> Exists(savegame::LocalSession& session) {
+    const std::optional<std::vector<SavedGame>> games = Fetch(session);
+    if (!games) return std::nullopt;
+    const bool found = std::any_of(games->begin(), games->end(),
+                                   [](const SavedGame& game) { return game.name == Saving::kSavedGameName; });
+    if (!found) Fail("the player has no saved game \"" + std::string(Saving::kSavedGameName) + "\"");
+    return found;
 }
 
 /// Opens the saved game through Saving; nullopt (with the message printed) when that fails.
@@ -95,23 +129,24 @@ std::optional<SavedGame> Open(savegame::LocalSession& session) {
     return opened;
 }
 
-int Write(savegame::LocalSession& session, const std::vector<std::string>& command) {
-    const std::optional<std::int32_t> high = ParseInt32(command[1]), walls = ParseInt32(command[2]),
-                                      games = ParseInt32(command[3]);
-    if (!high || !walls || !games) return Fail("HIGH, WALLS and GAMES must be 32-bit integers");
+int Write(savegame::LocalSession& session, const Request& request) {
     if (!Open(session)) return 1;
     std::optional<std::string> result;
-    Saving::Instance().SaveHighScore(*high, *walls, *games, [&](const std::string& error) { result = error; });
+    Saving::Instance().SaveHighScore(request.highScore, request.wallCollisions, request.gameCount,
+                                     [&](const std::string& error) { result = error; });
     if (!session.RunUntil([&] { return result.has_value(); })) return Fail("the write was not answered in time");
     if (!result->empty()) return Fail("writing the saved game failed: " + *result);
-    std::printf("%s\n", json{{"name", Saving::kSavedGameName}, {"highScore", *high}, {"wallCollisions", *walls},
-                             {"gameCount", *games}}
+    std::printf("%s\n", json{{"name", Saving::kSavedGameName},
+                             {"highScore", request.highScore},
+                             {"wallCollisions", request.wallCollisions},
+                             {"gameCount", request.gameCount}}
                             .dump()
                             .c_str());
     return 0;
 }
 
 int Show(savegame::LocalSession& session) {
+    if (Exists(session) != true) return 1;
     const std::optional<SavedGame> game = Open(session);
     if (!game) return 1;
     std::optional<std::vector<std::uint8_t>> bytes;
@@ -153,14 +188,8 @@ std::string Iso8601(std::chrono::system_clock::time_point when) {
 }
 
 int List(savegame::LocalSession& session) {
-    std::optional<std::vector<SavedGame>> games;
-    std::string error;
-    Saving::Instance().FetchSavedGames([&](const std::vector<SavedGame>& all, const std::string& fetchError) {
-        games = all;
-        error = fetchError;
-    });
-    if (!session.RunUntil([&] { return games.has_value(); })) return Fail("the list was not answered in time");
-    if (!error.empty()) return Fail("listing the saved games failed: " + error);
+    const std::optional<std::vector<SavedGame>> games = Fetch(session);
+    if (!games) return 1;
     for (const SavedGame& game : *games) {
         std::printf("%s\n", json{{"name", game.name},
                                  {"description", game.description},
@@ -174,17 +203,15 @@ int List(savegame::LocalSession& session) {
 }
 
 int Delete(savegame::LocalSession& session) {
+    if (Exists(session) != true) return 1;
     const std::optional<SavedGame> game = Open(session);
     if (!game) return 1;
     Saving::Instance().DeleteSavedGame(*game);
     // Nothing answers a delete; the client carries requests out in order, so a list made
     // after it shows it done.
-    std::optional<bool> stillThere;
-    gameservices::MobileServicesRuntime::GameServices().SavedGames().FetchAll(
-        [&](const std::vector<SavedGame>& all, const std::string&) {
-            stillThere = std::any_of(all.begin(), all.end(), [&](const SavedGame& g) { return g.name == game->name; });
-        });
-    if (!session.RunUntil([&] { return stillThere.has_value(); }) || *stillThere)
+    const std::optional<std::vector<SavedGame>> after = Fetch(session);
+    if (!after) return 1;
+    if (std::any_of(after->begin(), after->end(), [&](const SavedGame& g) { return g.name == game->name; }))
         return Fail("the saved game \"" + game->name + "\" was not deleted");
     std::printf("deleted \"%s\"\n", game->name.c_str());
     return 0;
@@ -205,10 +232,9 @@ int Run(const Request& request) {
     savegame::LocalSession session(dataDir);
     std::string error;
     if (!session.SignIn(error)) return Fail(error);
-    const std::string& verb = request.command[0];
-    if (verb == "write") return Write(session, request.command);
-    if (verb == "show") return Show(session);
-    if (verb == "list") return List(session);
+    if (request.verb == "write") return Write(session, request);
+    if (request.verb == "show") return Show(session);
+    if (request.verb == "list") return List(session);
     return Delete(session);
 }
 
