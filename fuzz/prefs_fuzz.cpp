@@ -1,39 +1,138 @@
-// Fuzz target for the preferences file: any prefs.json must load without a fault, and the file
-// the store writes after it (here with a text taken from the input, valid UTF-8 or not) must
-// load again without being set aside. Not part of the CMake build; from the repository root:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/prefs_fuzz.cpp \
-//     src/platform/engine/player_prefs.cpp src/platform/engine/debug_log.cpp -lfmt -o prefs_fuzz
-//   TMPDIR=/dev/shm ./prefs_fuzz
+// Fuzz target for the preferences store, through the real files: the first byte picks what
+// stands at prefs.json (or in the way of the store's own files), the rest is the file's text.
+// Whatever is found, the store opens without a fault or a hang, keeps every usable entry of a
+// regular file, never loses the original of a damaged file, and what it writes opens again
+// cleanly with a value set in between (a text taken from the input, valid UTF-8 or not).
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/storage/player_prefs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <system_error>
+
+namespace {
+namespace fs = std::filesystem;
+using engine::PlayerPrefs;
+using Json = nlohmann::json;
+
+enum class Kind : std::uint8_t {
+    RegularFile,
+    Folder,
+    Fifo,
+    EndlessDevice,
+    DanglingLink,
+    IoErrorOnRead,
+    SetAsideBlocked,  // a folder stands where the damaged file would be set aside
+    WritesBlocked,    // a folder stands where the temporary file is written
+    Count
+};
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "prefs_fuzz: %s\n", what);
+    std::abort();
+}
+
+// The entries a loader must keep from a file: texts and 32-bit integers of a top-level object.
+Json UsableEntries(const std::string& text) {
+    Json usable = Json::object();
+    const Json document = Json::parse(text, nullptr, false);
+    if (!document.is_object()) return usable;
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_string()) {
+            usable[key] = value;
+        } else if (value.is_number_integer() || value.is_number_unsigned()) {
+            if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::numeric_limits<int>::max()) continue;
+            if (value.is_number_integer() && !value.is_number_unsigned()) {
+                const auto n = value.get<std::int64_t>();
+                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) continue;
+            }
+            usable[key] = value;
+        }
+    }
+    return usable;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using engine::Debug;
-    using engine::PlayerPrefs;
-    static const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                             ("sploof-prefs-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "prefs.json", std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static const fs::path dir = fs::temp_directory_path() / ("sploof-prefs-fuzz-" + std::to_string(::getpid()));
+    if (size == 0) return 0;
+    const auto kind = static_cast<Kind>(data[0] % static_cast<std::uint8_t>(Kind::Count));
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const fs::path file = dir / "prefs.json";
 
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    switch (kind) {
+        case Kind::Folder:
+            fs::create_directories(file / "inside");
+            break;
+        case Kind::Fifo:
+            if (::mkfifo(file.c_str(), 0600) != 0) Fail("mkfifo");
+            break;
+        case Kind::EndlessDevice: fs::create_symlink("/dev/zero", file); break;
+        case Kind::DanglingLink: fs::create_symlink(dir / "nowhere", file); break;
+        case Kind::IoErrorOnRead: fs::create_symlink("/proc/self/mem", file); break;
+        case Kind::SetAsideBlocked: fs::create_directories(dir / "prefs.json.damaged" / "inside"); [[fallthrough]];
+        case Kind::WritesBlocked:
+            if (kind == Kind::WritesBlocked) fs::create_directories(dir / "prefs.json.tmp" / "inside");
+            [[fallthrough]];
+        case Kind::RegularFile:
+        case Kind::Count:
+            std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+            break;
+    }
+    const bool regular = fs::is_regular_file(fs::symlink_status(file));
+    const Json usable = regular ? UsableEntries(text) : Json::object();
+
+    const std::string value = text.substr(0, std::min<std::size_t>(text.size(), 16));
+    engine::Debug::StartCapture();
     PlayerPrefs::Open(dir);
-    PlayerPrefs::SetString("fuzz.text", std::string(reinterpret_cast<const char*>(data),
-                                                    std::min<std::size_t>(size, 16)));
+    for (const auto& [key, entry] : usable.items()) {
+        if (entry.is_string() ? PlayerPrefs::GetString(key, "\x01") != entry.get<std::string>()
+                              : PlayerPrefs::GetInt(key, 0) != entry.get<int>() ||
+                                    !PlayerPrefs::HasKey(key)) {
+            Fail("a usable entry was not loaded");
+        }
+    }
+    PlayerPrefs::SetString("fuzz.text", value);
     PlayerPrefs::Close();
+    engine::Debug::StopCapture();
 
-    Debug::StartCapture();
+    std::error_code error;
+    if (kind == Kind::WritesBlocked || kind == Kind::SetAsideBlocked) {
+        // Nothing could be written: the original stays where it was, whole.
+        if (ReadText(file) != text) Fail("the original file was changed though nothing could be written");
+        return 0;
+    }
+    const fs::path damaged = dir / "prefs.json.damaged";
+    if (fs::exists(fs::symlink_status(damaged)) && regular && ReadText(damaged) != text) {
+        Fail("the set-aside file is not the original");
+    }
+    engine::Debug::StartCapture();
     PlayerPrefs::Open(dir);
-    if (!Debug::Captured().empty() || !PlayerPrefs::HasKey("fuzz.text")) std::abort();
-    Debug::StopCapture();
+    if (!PlayerPrefs::HasKey("fuzz.text")) Fail("the written file lost the value set");
+    for (const auto& [key, entry] : usable.items()) {
+        if (key != "fuzz.text" && !PlayerPrefs::HasKey(key)) Fail("a usable entry was lost on writing");
+    }
+    PlayerPrefs::Save();
+    if (!engine::Debug::Captured().empty()) Fail("the written file does not open cleanly");
+    engine::Debug::StopCapture();
     PlayerPrefs::Close();
     return 0;
 }

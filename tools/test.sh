@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The window test runs under a virtual display when Xvfb is there.
-"$root/tools/deps.sh" xvfb xauth
+"$root/tools/deps.sh" xvfb xauth clang libclang-rt-14-dev
 if [ "${1:-}" = asan ]; then
   "$root/tools/build.sh" build-asan -DSPLOOF_SANITIZE=ON -DSPLOOF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
   cd "$root/build-asan"

@@ -1,5 +1,7 @@
 // sploof: parses the command line, opens the window (or runs headless), loads the scene and
-// runs its frames. The preferences store is written at the end of every frame and at quit.
+// runs its frames. The preferences store is read before the scene loads (its components read
+// it), first written once the scene has loaded, then in the background at the end of every
+// frame that changed it, and at quit, which waits for the last write.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +52,9 @@ int LoadAndRun(backend::AppHost& app, const app::Options& options, const std::fi
         std::fprintf(stderr, "sploof: %s\n", error.what());
         return 1;
     }
+    // Only a launch that got this far changes the player's files: a damaged prefs.json is set
+    // aside and rewritten with its usable entries now, before the first frame.
+    engine::PlayerPrefs::Save();
     return app.Run();
 }
 
@@ -83,7 +88,7 @@ int Run(const app::Options& options) {
     settings.screenshot = options.screenshot;
     settings.width = options.width;
     settings.height = options.height;
-    settings.frameEnd = [] { engine::PlayerPrefs::Save(); };
+    settings.frameEnd = [] { engine::PlayerPrefs::SaveInBackground(); };
     settings.quit = [] { engine::PlayerPrefs::Save(); };
     return OpenAndRun(options, std::move(settings), dataFolder);
 }

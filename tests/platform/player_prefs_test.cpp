@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -196,13 +197,17 @@ TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideReportedOnceAndReplacedByAGoodOne) 
 
         engine::Debug::StartCapture();
         PlayerPrefs::Open(dir_);
+        // Opening only reads: the first save sets the file aside and writes the kept entries.
+        EXPECT_TRUE(engine::Debug::Captured().empty());
+        EXPECT_EQ(ReadText(File()), damaged.text);
+        EXPECT_TRUE(PlayerPrefs::Save());
         ASSERT_EQ(engine::Debug::Captured().size(), 1u);
         const std::string& line = engine::Debug::Captured()[0];
         EXPECT_NE(line.find(File().string() + " is damaged"), std::string::npos) << line;
         EXPECT_NE(line.find(damaged.reasonPart), std::string::npos) << line;
         EXPECT_NE(line.find("set aside as " + Damaged().string()), std::string::npos) << line;
         EXPECT_EQ(ReadText(Damaged()), damaged.text);
-        EXPECT_FALSE(fs::exists(File()));
+        EXPECT_EQ(ReadJson(), damaged.kept) << ReadText(File());
 
         EXPECT_FALSE(PlayerPrefs::HasKey("bad"));
         EXPECT_EQ(PlayerPrefs::GetInt("bad", -1), -1);
@@ -214,13 +219,90 @@ TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideReportedOnceAndReplacedByAGoodOne) 
             }
         }
 
-        EXPECT_TRUE(PlayerPrefs::Save());
-        EXPECT_EQ(ReadJson(), damaged.kept) << ReadText(File());
         PlayerPrefs::Close();
         engine::Debug::StartCapture();
         PlayerPrefs::Open(dir_);
+        PlayerPrefs::Save();
         EXPECT_TRUE(engine::Debug::Captured().empty());
     }
+}
+
+TEST_F(PlayerPrefsTest, WhatIsNotARegularFileIsSetAsideWithoutWaitingOrFailing) {
+    struct OddCase {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reasonPart;
+    };
+    const OddCase cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "it is a folder"},
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO"},
+        {"endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is a device"},
+        {"read error", [](const fs::path& f) { fs::create_symlink("/proc/self/mem", f); }, "cannot be read"},
+        {"too large", [](const fs::path& f) { std::ofstream(f) << std::string(2 << 20, ' ') << "{}"; },
+         "larger than 1048576 bytes"},
+    };
+    for (const OddCase& odd : cases) {
+        SCOPED_TRACE(odd.name);
+        PlayerPrefs::Close();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        odd.make(File());
+
+        engine::Debug::StartCapture();
+        PlayerPrefs::Open(dir_);
+        PlayerPrefs::SetInt("Sploof.highScore", 7);
+        EXPECT_TRUE(PlayerPrefs::Save());
+        ASSERT_EQ(engine::Debug::Captured().size(), 1u);
+        EXPECT_NE(engine::Debug::Captured()[0].find(odd.reasonPart), std::string::npos) << engine::Debug::Captured()[0];
+        EXPECT_TRUE(fs::exists(fs::symlink_status(Damaged())));
+        EXPECT_EQ(ReadJson()["Sploof.highScore"], 7) << ReadText(File());
+    }
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileThatCannotBeSetAsideIsKeptAndNeverOverwritten) {
+    const std::string text = R"({"Sploof.highScore": 40, "bad": true})";
+    WriteFile(text);
+    fs::create_directories(Damaged() / "older");  // a folder in the way of the set-aside file
+
+    engine::Debug::StartCapture();
+    PlayerPrefs::Open(dir_);
+    EXPECT_EQ(PlayerPrefs::GetInt("Sploof.highScore"), 40);
+    PlayerPrefs::SetInt("Sploof.highScore", 41);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    PlayerPrefs::SaveInBackground();
+    EXPECT_FALSE(PlayerPrefs::Save());
+    PlayerPrefs::Close();
+    ASSERT_EQ(engine::Debug::Captured().size(), 1u);
+    EXPECT_NE(engine::Debug::Captured()[0].find("could not be set aside"), std::string::npos)
+        << engine::Debug::Captured()[0];
+    EXPECT_EQ(ReadText(File()), text);
+    EXPECT_TRUE(fs::exists(Damaged() / "older"));
+}
+
+TEST_F(PlayerPrefsTest, BackgroundWritesKeepTheNewestEntriesAndAFailedOneIsRetried) {
+    PlayerPrefs::Open(dir_);
+    for (int score = 1; score <= 50; ++score) {
+        PlayerPrefs::SetInt("Sploof.highScore", score);
+        PlayerPrefs::SaveInBackground();
+    }
+    EXPECT_FALSE(PlayerPrefs::Dirty());
+    EXPECT_TRUE(PlayerPrefs::Save());  // waits for the writer
+    EXPECT_EQ(ReadJson()["Sploof.highScore"], 50);
+
+    fs::create_directory(dir_ / "prefs.json.tmp");  // every write fails
+    engine::Debug::StartCapture();
+    PlayerPrefs::SetInt("Sploof.highScore", 51);
+    PlayerPrefs::SaveInBackground();
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(PlayerPrefs::Dirty());
+    fs::remove(dir_ / "prefs.json.tmp");
+    PlayerPrefs::SetInt("Sploof.highScore", 52);
+    PlayerPrefs::SaveInBackground();  // too soon after the failure: nothing is handed over
+    EXPECT_TRUE(PlayerPrefs::Dirty());
+    PlayerPrefs::Close();
+    ASSERT_EQ(engine::Debug::Captured().size(), 1u);
+    EXPECT_NE(engine::Debug::Captured()[0].find("saving failed"), std::string::npos);
+    EXPECT_EQ(ReadJson()["Sploof.highScore"], 52);
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveReturnsFalseLogsOnceAndKeepsTheChangesPending) {

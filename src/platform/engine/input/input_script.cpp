@@ -2,15 +2,16 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/input/input_system.h"
+#include "platform/engine/storage/file_reading.h"
 
 namespace engine {
 namespace {
 constexpr double kTimeEpsilon = 1e-9;  // as the clock compares frame times with waits
+constexpr std::size_t kMaxScriptBytes = 16 << 20;
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -43,7 +44,7 @@ public:
         if (AtEnd()) Fail(std::string("expected ") + expected + " at the end of the line");
         return words_[next_++];
     }
-    std::string Found(std::string_view word) const { return "'" + std::string(word) + "'"; }
+    std::string Found(std::string_view word) const { return "'" + Excerpt(word) + "'"; }
 
     /// A coordinate: pixels, or a percentage of the screen's size with a trailing '%'.
     void Coordinate(const char* axis, float& value, bool& percent) {
@@ -146,11 +147,10 @@ InputScript InputScript::Parse(std::string_view text, const std::string& label) 
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputScriptError(file.string() + ": cannot read the input script");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    const FileText read = ReadRegularFile(file, kMaxScriptBytes);
+    if (read.absent) throw InputScriptError(file.string() + ": cannot read the input script");
+    if (!read.problem.empty()) throw InputScriptError(file.string() + ": cannot read the input script: " + read.problem);
+    return Parse(read.text, file.string());
 }
 
 void InputScriptPlayer::Feed(std::int64_t frame, double gameTime, InputSystem& input) {

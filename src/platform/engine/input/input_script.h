@@ -48,6 +48,7 @@ class InputScript {
 public:
     /// Throws InputScriptError naming `label` and the line of the first fault.
     static InputScript Parse(std::string_view text, const std::string& label);
+    /// A regular file of at most 16 MiB; anything else is refused with an InputScriptError.
     static InputScript Load(const std::filesystem::path& file);
 
     const std::vector<InputAction>& actions() const { return actions_; }

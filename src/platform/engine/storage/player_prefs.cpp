@@ -1,17 +1,20 @@
 #include "platform/engine/storage/player_prefs.h"
 
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/background_writer.h"
+#include "platform/engine/storage/file_reading.h"
+#include "platform/engine/storage/set_aside.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -27,6 +30,12 @@ using Value = std::variant<int, std::string>;
 static_assert(sizeof(int) == 4, "the store's integers are 32-bit");
 
 constexpr const char* kFileName = "prefs.json";
+// Far more than any player's preferences; a bigger file is not read.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxProblemChars = 160;
+constexpr std::size_t kMaxNamedEntries = 5;
+// A write that failed in the background is handed over again no sooner than this.
+constexpr std::chrono::seconds kRetryDelay{1};
 
 struct Store {
     std::map<std::string, Value, std::less<>> entries;
@@ -34,16 +43,19 @@ struct Store {
     bool open = false;
     bool dirty = false;
     bool failing = false;  // the last write failed; further failures are not logged again
+    std::chrono::steady_clock::time_point retryAt{};
+    std::string damage;    // why the file on disk could not be used; it is set aside at the first save
+    bool blocked = false;  // the damaged file could not be set aside: nothing is written over it
+    std::unique_ptr<BackgroundWriter> writer;
 
     fs::path File() const { return folder / kFileName; }
+    fs::path Damaged() const { return folder / (std::string(kFileName) + ".damaged"); }
 };
 
 Store& TheStore() {
     static Store store;
     return store;
 }
-
-std::string ErrnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 std::string Serialize(const Store& store) {
     Json object = Json::object();
@@ -81,23 +93,17 @@ struct Loaded {
 
 Loaded Load(const fs::path& file) {
     Loaded loaded;
-    std::error_code error;
-    if (!fs::exists(file, error) && !error) return loaded;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        loaded.problem = "it cannot be opened: " + ErrnoText();
-        return loaded;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        loaded.problem = "it cannot be read";
+    FileText read = ReadRegularFile(file, kMaxFileBytes);
+    if (read.absent) return loaded;
+    if (!read.problem.empty()) {
+        loaded.problem = std::move(read.problem);
         return loaded;
     }
     Json document;
     try {
-        document = Json::parse(text);
+        document = Json::parse(read.text);
     } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
-        loaded.problem = e.what();
+        loaded.problem = Excerpt(e.what(), kMaxProblemChars);
         return loaded;
     }
     if (!document.is_object()) {
@@ -105,33 +111,21 @@ Loaded Load(const fs::path& file) {
         return loaded;
     }
     std::string badEntries;
+    std::size_t badCount = 0;
     for (const auto& [key, value] : document.items()) {
         if (value.is_string()) {
             loaded.entries.emplace(key, value.get<std::string>());
         } else if (const std::optional<int> number = AsInt32(value)) {
             loaded.entries.emplace(key, *number);
-        } else {
+        } else if (++badCount <= kMaxNamedEntries) {
             if (!badEntries.empty()) badEntries += ", ";
-            badEntries += Json(key).dump() + " (" + Describe(value) + ")";
+            badEntries += Json(Excerpt(key)).dump(-1, ' ', false, Json::error_handler_t::replace) + " (" +
+                          Describe(value) + ")";
         }
     }
-    if (!badEntries.empty()) {
-        loaded.problem = "neither a text nor a 32-bit integer, dropped: " + badEntries;
-    }
+    if (badCount > kMaxNamedEntries) badEntries += " and " + std::to_string(badCount - kMaxNamedEntries) + " more";
+    if (badCount > 0) loaded.problem = "neither a text nor a 32-bit integer, dropped: " + badEntries;
     return loaded;
-}
-
-void SetAside(const fs::path& file, const std::string& problem) {
-    const fs::path damaged = fs::path(file) += ".damaged";
-    std::error_code error;
-    fs::rename(file, damaged, error);
-    if (error) {
-        Debug::Log("PlayerPrefs: {} is damaged ({}) and could not be set aside: {}", file.string(),
-                   problem, error.message());
-    } else {
-        Debug::Log("PlayerPrefs: {} is damaged ({}); set aside as {}", file.string(), problem,
-                   damaged.string());
-    }
 }
 
 // A value equal to the one held changes nothing, so that it costs no write.
@@ -165,7 +159,7 @@ void PlayerPrefs::Open(const fs::path& dataDir) {
     Loaded loaded = Load(store.File());
     store.entries = std::move(loaded.entries);
     if (!loaded.problem.empty()) {
-        SetAside(store.File(), loaded.problem);
+        store.damage = std::move(loaded.problem);
         store.dirty = true;
     }
 }
@@ -212,9 +206,51 @@ void PlayerPrefs::DeleteAll() {
     store.dirty = true;
 }
 
+namespace {
+
+// Takes in what the writer thread reports: a failure is logged once and makes the entries due
+// again, after a pause, so that the newest entries are what gets retried.
+void CollectBackgroundResult(Store& store) {
+    if (!store.writer) return;
+    const std::optional<std::string> result = store.writer->TakeResult();
+    if (!result) return;
+    if (result->empty()) {
+        store.failing = false;
+        return;
+    }
+    if (!store.failing) Debug::Log("PlayerPrefs: saving failed: {}", *result);
+    store.failing = true;
+    store.dirty = true;
+    store.retryAt = std::chrono::steady_clock::now() + kRetryDelay;
+}
+
+// The first write after a damaged file was read: the original is kept as prefs.json.damaged
+// and the usable entries replace it in the same step.
+bool Repair(Store& store) {
+    const std::string failure = SetAsideAndReplace(store.File(), store.Damaged(), Serialize(store));
+    if (failure.empty()) {
+        Debug::Log("PlayerPrefs: {} is damaged ({}); set aside as {}", store.File().string(), store.damage,
+                   store.Damaged().string());
+        store.damage.clear();
+        store.dirty = false;
+        return true;
+    }
+    Debug::Log("PlayerPrefs: {} is damaged ({}) and could not be set aside ({}); it is left as it is and "
+               "nothing is written over it",
+               store.File().string(), store.damage, failure);
+    store.blocked = true;
+    return false;
+}
+
+}  // namespace
+
 bool PlayerPrefs::Save() {
     Store& store = TheStore();
+    if (store.writer) store.writer->Wait();
+    CollectBackgroundResult(store);
     if (!store.dirty || !store.open) return true;
+    if (store.blocked) return false;
+    if (!store.damage.empty()) return Repair(store);
     std::string failure;
     try {
         failure = WriteFileAtomically(store.File(), Serialize(store));
@@ -229,6 +265,26 @@ bool PlayerPrefs::Save() {
     store.dirty = false;
     store.failing = false;
     return true;
+}
+
+void PlayerPrefs::SaveInBackground() {
+    Store& store = TheStore();
+    CollectBackgroundResult(store);
+    if (!store.dirty || !store.open || store.blocked) return;
+    if (!store.damage.empty()) {
+        Save();
+        return;
+    }
+    if (store.failing && std::chrono::steady_clock::now() < store.retryAt) return;
+    if (!store.writer) store.writer = std::make_unique<BackgroundWriter>();
+    try {
+        store.writer->Submit(store.File(), Serialize(store));
+        store.dirty = false;
+    } catch (const std::exception& e) {
+        if (!store.failing) Debug::Log("PlayerPrefs: saving failed: {}", e.what());
+        store.failing = true;
+        store.retryAt = std::chrono::steady_clock::now() + kRetryDelay;
+    }
 }
 
 bool PlayerPrefs::Dirty() { return TheStore().dirty; }

@@ -1,13 +1,16 @@
 // The player-preferences store: named 32-bit integers and texts that outlive the process, kept
-// in <dataDir>/prefs.json. Main thread only.
+// in <dataDir>/prefs.json. Called from the main thread only; writes may run on a thread of
+// the store's own.
 //
 // The file is one flat, pretty-printed JSON object (integers as JSON integers, texts as JSON
 // strings) that a player may edit by hand. Writes are atomic: prefs.json.tmp is written and
 // synced, renamed over prefs.json, and the folder is synced, so a crash leaves the old or the
-// new file, never a torn one. A file that cannot be used as it is (unreadable, not JSON, not an
-// object, or holding entries that are not a text or a 32-bit integer) is renamed to
-// prefs.json.damaged (replacing an older one), reported in one debug-log line, and its usable
-// entries are kept; the store is then dirty so that the next Save writes a good file.
+// new file, never a torn one. Open only reads. A file that cannot be used as it is (not a
+// regular file, unreadable, larger than 1 MiB, not JSON, not an object, or holding entries
+// that are not a text or a 32-bit integer) gives its usable entries, and the first Save sets
+// it aside as prefs.json.damaged (replacing an older one) and writes those entries in its
+// place in the same step, with one debug-log line. When it cannot be set aside, it stays as it
+// is and the store writes nothing over it.
 #pragma once
 
 #include <filesystem>
@@ -42,14 +45,19 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    /// Writes the file now when an entry changed since the last write; an unchanged store costs
-    /// one branch. Returns false when the write failed: the changes stay pending for the next
-    /// Save, and only the first failure in a row is logged (one line). Never throws. Before
-    /// Open it writes nothing and returns true.
+    /// Waits for a write in the background, then writes the file now when an entry changed
+    /// since the last write; an unchanged store costs one branch. Returns false when the write
+    /// failed: the changes stay pending for the next Save, and only the first failure in a row
+    /// is logged (one line). Never throws. Before Open it writes nothing and returns true.
     static bool Save();
 
-    /// True when entries changed since they were last written (always so for changes made
-    /// before Open, which are never written).
+    /// As Save, but the write runs on the store's writer thread and the call does not wait for
+    /// the disk. A failed write is logged as Save logs it (at a later call) and is retried with
+    /// the newest entries at a call a second or more later. Close and Save wait for it.
+    static void SaveInBackground();
+
+    /// True when entries changed since they were last written or handed to the writer thread
+    /// (always so for changes made before Open, which are never written).
     static bool Dirty();
 };
 

@@ -31,8 +31,7 @@ LocalGameServicesClient::LocalGameServicesClient(const std::filesystem::path& da
       today_(today ? std::move(today) : DateSource(SystemDate)),
       settings_(LocalSettings::Load(folder_)),
       leaderboards_(folder_),
-      achievements_(folder_),
-      savedGames_(folder_, settings_.device, queue_, [this] { return signedIn_; }) {}
+      achievements_(folder_) {}
 
 LocalGameServicesClient::~LocalGameServicesClient() = default;
 
@@ -74,7 +73,6 @@ void LocalGameServicesClient::SignOut() {
     signingIn_ = false;
     ++session_;
     wanted_ = Screen::None;
-    savedGames_.CloseAll();
     if (screen_.IsOpen()) screen_.Close();
     Debug::Log("Local game services: signed out");
 }
