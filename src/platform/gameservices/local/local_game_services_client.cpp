@@ -31,7 +31,8 @@ LocalGameServicesClient::LocalGameServicesClient(const std::filesystem::path& da
       today_(today ? std::move(today) : DateSource(SystemDate)),
       settings_(LocalSettings::Load(folder_)),
       leaderboards_(folder_),
-      achievements_(folder_) {}
+      achievements_(folder_),
+      savedGames_(folder_, settings_.device, queue_, [this] { return signedIn_; }) {}
 
 LocalGameServicesClient::~LocalGameServicesClient() = default;
 
@@ -73,6 +74,7 @@ void LocalGameServicesClient::SignOut() {
     signingIn_ = false;
     ++session_;
     wanted_ = Screen::None;
+    savedGames_.CloseAll();
     if (screen_.IsOpen()) screen_.Close();
     Debug::Log("Local game services: signed out");
 }

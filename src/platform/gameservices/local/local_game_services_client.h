@@ -6,7 +6,7 @@
 // keep each player's best score with its date; the achievements are those of the configuration
 // table; the leaderboard and achievements screens are overlays over the game, closed by their
 // button or the back action; an unlock shows a toast. Friends and profiles come from the
-// settings.
+// settings; the saved games are files (local_saved_games.h).
 #pragma once
 
 #include <deque>
@@ -21,6 +21,7 @@
 #include "platform/gameservices/local/frame_driven.h"
 #include "platform/gameservices/local/local_achievements.h"
 #include "platform/gameservices/local/local_leaderboards.h"
+#include "platform/gameservices/local/local_saved_games.h"
 #include "platform/gameservices/local/local_settings.h"
 #include "platform/gameservices/local/main_thread_queue.h"
 
@@ -59,6 +60,8 @@ public:
     void LoadFriends(ProfilesLoadedCallback onLoad) override;
     void LoadUsers(std::vector<std::string> ids, ProfilesLoadedCallback onLoad) override;
 
+    SavedGamesClient& SavedGames() override { return savedGames_; }
+
     void BeginFrame(engine::Scene& scene, double seconds) override;
 
     const LocalSettings& settings() const { return settings_; }
@@ -82,6 +85,7 @@ private:
     LocalLeaderboards leaderboards_;
     LocalAchievements achievements_;
     MainThreadQueue queue_;
+    LocalSavedGames savedGames_;
     std::map<SubscriptionToken, SignInSucceededHandler> signInHandlers_;
     SubscriptionToken lastToken_ = 0;
     bool signedIn_ = false;

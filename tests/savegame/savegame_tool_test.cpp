@@ -1,0 +1,139 @@
+// The built sploof-savegame, run as a maintainer would on a scratch data folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "services/saving.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SavegameToolTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir_); }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Run(std::vector<std::string> arguments) {
+        std::vector<std::string> argv{SPLOOF_SAVEGAME_BINARY, "--data-dir", (dir_ / "data").string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> rawArgv;
+        for (std::string& a : argv) rawArgv.push_back(a.data());
+        rawArgv.push_back(nullptr);
+        const fs::path outFile = dir_ / "stdout", errFile = dir_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        Outcome outcome;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, SPLOOF_SAVEGAME_BINARY, &actions, nullptr, rawArgv.data(), environ) == 0) {
+            int status = 0;
+            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        outcome.out = ReadFile(outFile);
+        outcome.err = ReadFile(errFile);
+        return outcome;
+    }
+    /// The file of the saved game's current bytes, as the README describes it.
+    fs::path DataFile() {
+        const fs::path folder = dir_ / "data" / "services" / "saved_games";
+        const json metadata = json::parse(ReadFile(folder / "My_Saved_Game.json"));
+        return folder / ("My_Saved_Game." + std::to_string(metadata.at("current").get<int>()) + ".bin");
+    }
+
+    const fs::path dir_ = fs::temp_directory_path() / ("sploof-savegame-" + std::to_string(::getpid()));
+};
+
+TEST_F(SavegameToolTest, WriteThenShowPrintsTheValuesWithAPassingCheck) {
+    const Outcome write = Run({"write", "1234", "56", "7"});
+    ASSERT_EQ(write.status, 0) << write.err;
+
+    const Outcome show = Run({"show"});
+    ASSERT_EQ(show.status, 0) << show.err;
+    const json shown = json::parse(show.out);
+    EXPECT_EQ(shown, (json{{"name", "My_Saved_Game"},
+                           {"highScore", 1234},
+                           {"wallCollisions", 56},
+                           {"gameCount", 7},
+                           {"checksum", "a2e3fbfe0fef466fd906a5758d5015a3"},
+                           {"checkPasses", true}}));
+
+    // The data file holds the record's stream exactly.
+    const std::string bytes = ReadFile(DataFile());
+    const std::vector<std::uint8_t> expected =
+        Saving::ObjectToByteArray({"a2e3fbfe0fef466fd906a5758d5015a3", 1234, 56, 7});
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected);
+}
+
+TEST_F(SavegameToolTest, ADamagedOrEditedRecordIsReported) {
+    ASSERT_EQ(Run({"write", "1234", "56", "7"}).status, 0);
+    const fs::path file = DataFile();
+    std::string bytes = ReadFile(file);
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "JUK";
+    const Outcome junk = Run({"show"});
+    EXPECT_EQ(junk.status, 1);
+    EXPECT_EQ(junk.out, "");
+    EXPECT_NE(junk.err.find("holds no SaveData record"), std::string::npos) << junk.err;
+
+    bytes[bytes.size() - 13] = static_cast<char>(bytes[bytes.size() - 13] + 1);  // highScore 1235
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const Outcome edited = Run({"show"});
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    EXPECT_EQ(json::parse(edited.out).at("highScore"), 1235);
+    EXPECT_EQ(json::parse(edited.out).at("checkPasses"), false);
+}
+
+TEST_F(SavegameToolTest, ListsAndDeletesTheSavedGame) {
+    EXPECT_EQ(Run({"list"}).out, "");
+    const Outcome missing = Run({"show"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("no saved game \"My_Saved_Game\""), std::string::npos) << missing.err;
+
+    ASSERT_EQ(Run({"write", "1", "2", "3"}).status, 0);
+    const Outcome listed = Run({"list"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(json::parse(listed.out).at("name"), "My_Saved_Game");
+
+    const Outcome deleted = Run({"delete"});
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(Run({"list"}).out, "");
+    EXPECT_EQ(Run({"delete"}).status, 1);
+}
+
+TEST_F(SavegameToolTest, ABadCommandLinePrintsTheUsage) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"write", "1", "2"}, {"write", "1", "2", "x"}, {"write", "1", "2", "3000000000"}, {"show", "x"},
+             {"load"}, {"--frobnicate", "show"}}) {
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(run.err.find("usage: sploof-savegame"), std::string::npos);
+    }
+}
+
+}  // namespace
