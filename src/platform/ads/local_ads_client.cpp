@@ -101,7 +101,7 @@ void LocalAdsClient::Open(engine::Scene& scene) {
                                      .sceneObject();
     engine::AddText(card, "Headline", {{0, 0.55f}, {1, 0.85f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.headline),
                     150.0f, kText);
-    engine::AddText(card, "Line", {{0, 0.3f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.line), 38.0f,
+    engine::AddText(card, "Line", {{0, 0.3f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.line), 34.0f,
                     kText);
     state_ = State::Showing;
     closable_ = false;
