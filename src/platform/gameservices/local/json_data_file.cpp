@@ -28,6 +28,13 @@ nlohmann::json JsonDataFile::Load() {
     }
 }
 
+nlohmann::json JsonDataFile::LoadObject() {
+    nlohmann::json document = Load();
+    if (document.is_null() || document.is_object()) return document;
+    SetAside(std::string("it holds ") + document.type_name() + ", not an object");
+    return nullptr;
+}
+
 void JsonDataFile::SetAside(const std::string& problem) {
     const fs::path damaged = fs::path(file_) += ".damaged";
     std::error_code error;

@@ -19,6 +19,9 @@ public:
 
     /// The document; null when the file is absent, or when it is not JSON (then set aside).
     nlohmann::json Load();
+    /// The document when it is a JSON object; null when the file is absent or holds anything
+    /// else (then set aside).
+    nlohmann::json LoadObject();
     /// Sets the file aside after Load found entries it could not use (`problem` says which).
     void SetAside(const std::string& problem);
     /// Writes the document; false when that failed (the old file stays).

@@ -41,12 +41,8 @@ std::optional<AchievementRecord> ReadRecord(const Json& value) {
 
 LocalAchievements::LocalAchievements(const std::filesystem::path& servicesFolder)
     : file_(servicesFolder / "achievements.json") {
-    const Json document = file_.Load();
+    const Json document = file_.LoadObject();
     if (document.is_null()) return;
-    if (!document.is_object()) {
-        file_.SetAside(std::string("it holds ") + document.type_name() + ", not an object");
-        return;
-    }
     std::string problem;
     for (const auto& [id, value] : document.items()) {
         if (auto record = ReadRecord(value)) records_[id] = std::move(*record);

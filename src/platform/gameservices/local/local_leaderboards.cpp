@@ -24,12 +24,8 @@ std::optional<LeaderboardEntry> ReadEntry(const Json& value) {
 
 LocalLeaderboards::LocalLeaderboards(const std::filesystem::path& servicesFolder)
     : file_(servicesFolder / "leaderboards.json") {
-    const Json document = file_.Load();
+    const Json document = file_.LoadObject();
     if (document.is_null()) return;
-    if (!document.is_object()) {
-        file_.SetAside(std::string("it holds ") + document.type_name() + ", not an object");
-        return;
-    }
     std::string problem;
     for (const auto& [id, list] : document.items()) {
         if (!list.is_array()) {

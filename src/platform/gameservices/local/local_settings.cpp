@@ -81,13 +81,8 @@ private:
 LocalSettings LocalSettings::Load(const std::filesystem::path& servicesFolder) {
     JsonDataFile file(servicesFolder / "settings.json");
     LocalSettings settings;
-    const Json document = file.Load();
+    const Json document = file.LoadObject();
     if (document.is_null()) {
-        file.Save(ToJson(settings));
-        return settings;
-    }
-    if (!document.is_object()) {
-        file.SetAside(std::string("it holds ") + document.type_name() + ", not an object");
         file.Save(ToJson(settings));
         return settings;
     }
