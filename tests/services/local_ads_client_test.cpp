@@ -95,6 +95,11 @@ TEST_F(LocalAdsTest, ConsentIsStoredAcrossLaunches) {
     Restart();
     EXPECT_EQ(ads_->consent(), std::optional(false));
     EXPECT_EQ(nlohmann::json::parse(ReadText(folder_.services() / "ads.json"))["consent"], "revoked");
+
+    services_test::WriteText(folder_.services() / "ads.json", R"({"consent": "maybe"})");
+    Restart();
+    EXPECT_EQ(ads_->consent(), std::nullopt);
+    EXPECT_TRUE(services_test::fs::exists(folder_.services() / "ads.json.damaged"));
 }
 
 }  // namespace

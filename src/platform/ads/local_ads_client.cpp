@@ -25,17 +25,14 @@ const Color kDim{1.0f, 1.0f, 1.0f, 0.6f};
 }  // namespace
 
 LocalAdsClient::LocalAdsClient(const std::filesystem::path& dataDir) : file_(dataDir / "services" / "ads.json") {
-    const nlohmann::json document = file_.Load();
-    if (document.is_null()) return;
-    if (document.is_object() && document.contains("consent") && document["consent"].is_string()) {
-        const std::string consent = document["consent"].get<std::string>();
-        if (consent == "granted" || consent == "revoked") {
-            consent_ = consent == "granted";
-            return;
-        }
+    const nlohmann::json document = file_.LoadObject();
+    if (document.is_null() || !document.contains("consent")) return;
+    const nlohmann::json& consent = document["consent"];
+    if (consent == "granted" || consent == "revoked") {
+        consent_ = consent == "granted";
+    } else {
+        file_.SetAside("\"consent\" is neither \"granted\" nor \"revoked\"");
     }
-    if (document.is_object() && !document.contains("consent")) return;
-    file_.SetAside("\"consent\" is neither \"granted\" nor \"revoked\"");
 }
 
 void LocalAdsClient::ShowInterstitialAd() {
