@@ -1,10 +1,7 @@
 // Fuzz target for the strict reader of saved-game records: any input must be read without a
 // fault, and an input it accepts must be exactly the stream the writer writes for the record
-// read from it (the reader accepts nothing else). Not part of the CMake build; from the
-// repository root:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/nrbf_reader_fuzz.cpp \
-//     src/platform/nrbf/nrbf_stream.cpp src/services/save_data.cpp -o nrbf_reader_fuzz
-//   ./nrbf_reader_fuzz -max_len=4096 fuzz/corpus/nrbf_reader
+// read from it (the reader accepts nothing else). Seeds: fuzz/corpus/nrbf_reader/, records as
+// the writer writes them. `tools/fuzz.sh SECONDS nrbf_reader_fuzz` builds and runs it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -2,11 +2,12 @@
 // of the game-services client: opens it (automatic or manual conflict resolution), writes a
 // checksummed SaveData record into it, reads the record back and checks it, and deletes and
 // lists saved games. A plain class with one process-wide instance; all calls and client
-// callbacks on the main thread.
+// callbacks on the main thread. Answers call back into the Saving that asked, so it must
+// outlive its requests (the instance lives as long as the process).
 #pragma once
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
