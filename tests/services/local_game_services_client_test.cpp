@@ -172,10 +172,15 @@ TEST_F(LocalGameServicesTest, ScreensAreOverlaysThatHoldTheTouchesUntilClosed) {
     input_->PointerUp(0, {540, 900});
     Frames(1);
 
-    // The achievements screen; Escape (the back action) closes it.
+    // The achievements screen; Escape (the back action) closes it. The toast of an unlock
+    // stays over a screen opened after it.
     games_->UnlockAchievement("Welcome!");
+    Frames(1);
     games_->ShowAchievementsUI();
     Frames(1);
+    const auto& roots = scene_->roots();
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.back()->sceneObject().name(), "Toast");
     const std::string list = LocalGameServicesClient::kAchievementsScreen;
     EXPECT_EQ(Text(list + "/Panel/Subtitle"), "1 of 8 unlocked");
     EXPECT_EQ(Text(list + "/Panel/Row7/Name"), "Welcome!");

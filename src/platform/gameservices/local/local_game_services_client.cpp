@@ -175,7 +175,10 @@ void LocalGameServicesClient::LoadUsers(std::vector<std::string> ids, ProfilesLo
 void LocalGameServicesClient::BeginFrame(engine::Scene& scene, double seconds) {
     queue_.RunFrame(scene.clock().frameCount(), seconds);
     screen_.IsOpen();  // gives the back action back when the screen's scene went away
-    if (wanted_ != Screen::None) OpenScreen(scene, std::exchange(wanted_, Screen::None));
+    if (wanted_ != Screen::None) {
+        OpenScreen(scene, std::exchange(wanted_, Screen::None));
+        RaiseToast(scene);
+    }
     ShowToasts(scene, seconds);
 }
 
@@ -204,9 +207,17 @@ void LocalGameServicesClient::ShowToasts(engine::Scene& scene, double seconds) {
         toast_.reset();
     }
     if (toastsWaiting_.empty()) return;
-    toast_ = &BuildToast(scene, toastsWaiting_.front());
+    toastName_ = toastsWaiting_.front();
+    toast_ = &BuildToast(scene, toastName_);
     toastsWaiting_.pop_front();
     toastAge_ = 0.0;
+}
+
+void LocalGameServicesClient::RaiseToast(engine::Scene& scene) {
+    engine::SceneObject* shown = toast_.get();
+    if (!shown || &shown->scene() != &scene) return;
+    scene.Destroy(*shown);
+    toast_ = &BuildToast(scene, toastName_);
 }
 
 }  // namespace gameservices

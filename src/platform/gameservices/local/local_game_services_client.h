@@ -78,6 +78,8 @@ private:
     void FinishSignIn();
     void OpenScreen(engine::Scene& scene, Screen screen);
     void ShowToasts(engine::Scene& scene, double seconds);
+    /// Builds the toast shown now again, over a screen opened after it.
+    void RaiseToast(engine::Scene& scene);
 
     std::filesystem::path folder_;
     DateSource today_;
@@ -97,6 +99,7 @@ private:
     engine::ModalOverlay screen_;
     std::deque<std::string> toastsWaiting_;
     engine::Ref<engine::SceneObject> toast_;
+    std::string toastName_;
     double toastAge_ = 0.0;
 };
 
