@@ -103,6 +103,7 @@ void LocalAdsClient::Open(engine::Scene& scene) {
     state_ = State::Showing;
     closable_ = false;
     countdownLeft_ = kCountdownSeconds;
+    shownSeconds_ = 0;
     Countdown(0.0);
     Debug::Log("Local ads: showing the interstitial \"{}\"", advert.headline);
 }
@@ -111,9 +112,10 @@ void LocalAdsClient::Countdown(double seconds) {
     if (closable_) return;
     countdownLeft_ -= seconds;
     if (countdownLeft_ > 0.0) {
-        if (engine::TextLabel* label = countdown_.get()) {
-            label->SetText(fmt::format("Close in {}", static_cast<int>(std::ceil(countdownLeft_))));
-        }
+        const int left = static_cast<int>(std::ceil(countdownLeft_));
+        engine::TextLabel* label = countdown_.get();
+        if (label && left != shownSeconds_) label->SetText(fmt::format("Close in {}", left));
+        shownSeconds_ = left;
         return;
     }
     closable_ = true;

@@ -65,6 +65,7 @@ private:
     State state_ = State::Loading;
     double loadLeft_ = kLoadSeconds;
     double countdownLeft_ = 0.0;
+    int shownSeconds_ = 0;  // on the countdown label
     std::size_t nextAdvert_ = 0;
     engine::ModalOverlay overlay_;
     engine::Ref<engine::TextLabel> countdown_;
