@@ -1,79 +1,212 @@
-// The shipped scene played by the autoplay bot, headless at a fixed 1/60 s frame: frames per
-// second with rendering off and with software rendering of every frame at 540 x 960, and the
-// process's peak resident memory.
+// The shipped scene played by the autoplay bot, set up exactly as the program sets itself up
+// (`sploof --headless --autoplay --seed 1 --fixed-dt 0.0166667 --frames N`, through the same
+// code as main()): time and heap allocations of every frame, with the frames drawn in software
+// at 540 x 960 or not drawn, over ten minutes of game time; and ten hours of game time, first
+// and last hour side by side. Each run checks that the bot really played (runs started,
+// platforms spawned, points scored) and that the frames were really drawn; the program exits
+// with status 1 when a check fails.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "app/autoplay_bot.h"
-#include "platform/backend/headless/offscreen_renderer.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "counting_allocator.h"
+#include "course/platform_spawner.h"
+#include "frame_stats.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/audio/null_audio_output.h"
-#include "platform/engine/storage/player_prefs.h"
-#include "platform/engine/core/random.h"
 #include "platform/engine/core/scene.h"
-#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/render/draw_list.h"
+#include "run/game_manager.h"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-constexpr int kFramesPerRun = 3600;  // one minute of play
+using Clock = std::chrono::steady_clock;
+constexpr std::int64_t kTenMinutes = 36'000;
+constexpr std::int64_t kHour = 216'000;
+bool failed = false;
 
-/// Peak resident set size of this process in kB (VmHWM).
-double PeakResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb;
-        }
-        status.ignore(4096, '\n');
+/// What the bot did, seen from outside the game at the end of every frame.
+struct PlayWatch {
+    const PlatformSpawner* spawner = nullptr;
+    const engine::NullAudioOutput* audio = nullptr;
+    bool wasPaused = true;
+    std::int64_t runs = 0;
+    std::int64_t platforms = 0;
+    std::size_t lastPlatformCount = 0;
+
+    void Loaded(engine::Scene& scene) {
+        spawner = scene.FindObjectOfType<PlatformSpawner>();
+        auto* system = scene.GetSystem<engine::AudioSystem>();
+        audio = system ? dynamic_cast<const engine::NullAudioOutput*>(&system->output()) : nullptr;
     }
-    return 0;
-}
+    void FrameEnded() {
+        const bool paused = SploofGame::GameManager::Instance().gamePaused;
+        if (wasPaused && !paused) ++runs;
+        wasPaused = paused;
+        const std::size_t count = spawner ? spawner->InstantiatedPlatforms().size() : 0;
+        platforms += static_cast<std::int64_t>(count >= lastPlatformCount ? count - lastPlatformCount : count);
+        lastPlatformCount = count;
+    }
+    std::int64_t points() const { return audio ? audio->PlayCount("point.wav") + audio->PlayCount("high_score_point.wav") : 0; }
+};
 
-void PlayMinute(benchmark::State& state, bool render) {
+/// One run of the program. The time and allocations of frames 1 to `first` and of the last
+/// `last` frames land in vectors reserved before the run, so that recording them allocates
+/// nothing; frame 0 (the start-up) is counted apart.
+struct ProgramRun {
+    std::vector<double> seconds;
+    std::vector<double> allocations;
+    std::uint64_t startupAllocations = 0;  // from the program's start to the end of its first frame
+    std::int64_t drawnFrames = 0;
+    std::size_t drawnTriangles = 0;
+    double rssAfterFirstKilobytes = 0;  // resident memory once the first window was recorded
+    PlayWatch watch;
+    int status = 0;
+};
+
+ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64_t last = 0) {
     const auto data = std::filesystem::temp_directory_path() / "sploof-bench-autoplay";
-    std::string error;
-    auto renderer = render ? backend::OffscreenRenderer::Open(540, 960, error) : nullptr;
-    if (render && !renderer) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove_all(data);
-        engine::PlayerPrefs::Open(data);
-        engine::Random::InitState(1);
-        auto scene = std::make_unique<engine::Scene>();
-        scene->AddSystem<engine::AudioSystem>(std::make_unique<engine::NullAudioOutput>());
-        engine::SceneLoader::Load(*scene, std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "game.json");
-        scene->AddSystem<app::AutoplayBot>();
-        state.ResumeTiming();
-        for (int i = 0; i < kFramesPerRun; ++i) {
-            scene->Frame(kFrame);
-            if (renderer) renderer->Draw(*scene);
+    std::filesystem::remove_all(data);
+    const std::string frameArg = std::to_string(frames), dataArg = data.string();
+    const char* argv[] = {"sploof", "--headless", "--autoplay", "--seed", "1", "--fixed-dt", "0.0166667",
+                          "--frames", frameArg.c_str(), "--data-dir", dataArg.c_str()};
+    const auto parsed = app::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
+    ProgramRun run;
+    // Written through before the run, so that the samples' pages weigh on the memory from the
+    // start and do not look like growth.
+    run.seconds.assign(static_cast<std::size_t>(first + last), 0.0);
+    run.allocations.assign(static_cast<std::size_t>(first + last), 0.0);
+    std::size_t sample = 0;
+    app::ProgramHooks hooks;
+    hooks.drawEveryFrame = draw;
+    hooks.loaded = [&](engine::Scene& scene) { run.watch.Loaded(scene); };
+    hooks.frameDrawn = [&](const engine::DrawList& list) {
+        ++run.drawnFrames;
+        run.drawnTriangles += list.triangleCount();
+    };
+    const std::uint64_t startAllocations = bench::allocations.load();
+    std::uint64_t lastAllocations = startAllocations;
+    auto lastEnd = Clock::now();
+    std::int64_t frame = 0;
+    hooks.frameEnd = [&] {
+        const auto now = Clock::now();
+        const std::uint64_t allocated = bench::allocations.load();
+        if (frame == 0) {
+            run.startupAllocations = allocated - startAllocations;
+        } else if (frame <= first || frame >= frames - last) {
+            run.seconds[sample] = std::chrono::duration<double>(now - lastEnd).count();
+            run.allocations[sample++] = static_cast<double>(allocated - lastAllocations);
         }
-        frames += kFramesPerRun;
-        state.PauseTiming();
-        scene.reset();
-        engine::PlayerPrefs::Close();
-        state.ResumeTiming();
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["peak_rss_kB"] = PeakResidentKilobytes();
+        if (frame == first && last > 0) run.rssAfterFirstKilobytes = bench::StatusKilobytes("VmRSS:");
+        ++frame;
+        run.watch.FrameEnded();
+        lastAllocations = bench::allocations.load();
+        lastEnd = Clock::now();
+    };
+    run.status = app::RunProgram(std::get<app::Options>(parsed), hooks);
+    run.seconds.resize(sample);
+    run.allocations.resize(sample);
+    std::filesystem::remove_all(data);
+    return run;
 }
 
-void BM_AutoplayRenderingOff(benchmark::State& state) { PlayMinute(state, false); }
-void BM_AutoplaySoftwareRendering(benchmark::State& state) { PlayMinute(state, true); }
+void Fail(benchmark::State& state, const std::string& why) {
+    std::fprintf(stderr, "bench_autoplay_run: %s\n", why.c_str());
+    state.SkipWithError(why.c_str());
+    failed = true;
+}
 
-BENCHMARK(BM_AutoplayRenderingOff)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AutoplaySoftwareRendering)->Unit(benchmark::kMillisecond)->Iterations(1);
+/// The bot must have started runs, spawned platforms and scored in every `frames` it played.
+bool CheckPlayed(benchmark::State& state, const ProgramRun& run, std::int64_t minutes, std::int64_t drawn) {
+    if (run.status != 0) {
+        Fail(state, "the program exited with status " + std::to_string(run.status));
+        return false;
+    }
+    if (run.drawnFrames != drawn || (drawn > 0 && run.drawnTriangles < static_cast<std::size_t>(drawn) * 20)) {
+        Fail(state, std::to_string(run.drawnFrames) + " frames drawn (" + std::to_string(run.drawnTriangles) +
+                        " triangles) where " + std::to_string(drawn) + " were to be drawn");
+        return false;
+    }
+    const PlayWatch& w = run.watch;
+    if (w.runs < 1 || w.platforms < 10 * minutes || w.points() < 5 * minutes) {
+        Fail(state, "the bot did not play: " + std::to_string(w.runs) + " runs, " + std::to_string(w.platforms) +
+                        " platforms, " + std::to_string(w.points()) + " points in " + std::to_string(minutes) + " minutes");
+        return false;
+    }
+    return true;
+}
+
+void Report(benchmark::State& state, const ProgramRun& run) {
+    const bench::Spread time = bench::SpreadOf(run.seconds);
+    const bench::Spread allocs = bench::SpreadOf(run.allocations);
+    double total = 0, framesWithAllocations = 0;
+    for (double a : run.allocations) {
+        total += a;
+        framesWithAllocations += a > 0 ? 1 : 0;
+    }
+    state.counters["frame_us_median"] = time.median * 1e6;
+    state.counters["frame_us_p99"] = time.p99 * 1e6;
+    state.counters["frame_us_max"] = time.max * 1e6;
+    state.counters["allocs_per_frame"] = total / static_cast<double>(std::max<std::size_t>(run.allocations.size(), 1));
+    state.counters["allocs_p99"] = allocs.p99;
+    state.counters["allocs_max"] = allocs.max;
+    state.counters["frames_allocating"] = framesWithAllocations;
+    state.counters["startup_allocs"] = static_cast<double>(run.startupAllocations);
+    state.counters["runs"] = static_cast<double>(run.watch.runs);
+    state.counters["platforms"] = static_cast<double>(run.watch.platforms);
+    state.counters["points"] = static_cast<double>(run.watch.points());
+    state.counters["triangles_per_frame"] =
+        static_cast<double>(run.drawnTriangles) / static_cast<double>(std::max<std::int64_t>(run.drawnFrames, 1));
+    state.counters["peak_rss_kB"] = bench::StatusKilobytes("VmHWM:");
+}
+
+void PlayTenMinutes(benchmark::State& state, bool draw) {
+    for (auto _ : state) {
+        const ProgramRun run = RunBot(kTenMinutes, draw, kTenMinutes);
+        if (!CheckPlayed(state, run, 10, draw ? kTenMinutes : 0)) return;
+        Report(state, run);
+    }
+}
+
+void BM_AutoplayTenMinutes(benchmark::State& state) { PlayTenMinutes(state, false); }
+void BM_AutoplayTenMinutesDrawn(benchmark::State& state) { PlayTenMinutes(state, true); }
+
+void BM_AutoplayTenHours(benchmark::State& state) {
+    for (auto _ : state) {
+        const ProgramRun run = RunBot(10 * kHour, false, kHour, kHour);
+        if (!CheckPlayed(state, run, 600, 0)) return;
+        const auto window = [&](std::size_t from) {
+            return std::vector<double>(run.seconds.begin() + static_cast<std::ptrdiff_t>(from),
+                                       run.seconds.begin() + static_cast<std::ptrdiff_t>(std::min(run.seconds.size(), from + kHour)));
+        };
+        const bench::Spread first = bench::SpreadOf(window(0)), last = bench::SpreadOf(window(kHour));
+        state.counters["first_hour_us_median"] = first.median * 1e6;
+        state.counters["first_hour_us_p99"] = first.p99 * 1e6;
+        state.counters["last_hour_us_median"] = last.median * 1e6;
+        state.counters["last_hour_us_p99"] = last.p99 * 1e6;
+        state.counters["first_hour_us_max"] = first.max * 1e6;
+        state.counters["last_hour_us_max"] = last.max * 1e6;
+        state.counters["rss_kB_after_first_hour"] = run.rssAfterFirstKilobytes;
+        state.counters["rss_kB_at_end"] = bench::StatusKilobytes("VmRSS:");
+        state.counters["runs"] = static_cast<double>(run.watch.runs);
+        state.counters["peak_rss_kB"] = bench::StatusKilobytes("VmHWM:");
+    }
+}
+
+BENCHMARK(BM_AutoplayTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayTenMinutesDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AutoplayTenHours)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return failed ? 1 : 0;
+}

@@ -97,6 +97,23 @@ TEST_F(SoundTest, ThirtyThirdOverlappingOneShotFindsNoVoice) {
     EXPECT_EQ(output_.Played().size(), 33u);
 }
 
+TEST_F(SoundTest, LongPlayKeepsTheLatestSoundsAndCountsThemAll) {
+    const int plays = static_cast<int>(engine::NullAudioOutput::kKeptSounds) * 3;
+    const int apart = static_cast<int>(clip_->length() / kFrame) + 2;  // each has ended before the next
+    for (int i = 0; i < plays; ++i) {
+        source_->PlayOneShot(clip_);
+        Frames(apart);
+    }
+    EXPECT_EQ(output_.playCount(), plays);
+    EXPECT_EQ(output_.PlayCount("point.wav"), plays);
+    EXPECT_EQ(output_.PlayCount("other.wav"), 0);
+    const auto& played = output_.Played();
+    ASSERT_EQ(played.size(), engine::NullAudioOutput::kKeptSounds);
+    for (std::size_t i = 1; i < played.size(); ++i) EXPECT_EQ(played[i].startFrame - played[i - 1].startFrame, apart);
+    EXPECT_TRUE(played.back().finished());
+    EXPECT_EQ(output_.activeVoices(), 0);
+}
+
 TEST_F(SoundTest, PausedOutputHoldsItsSounds) {
     source_->PlayOneShot(clip_);
     output_.SetPaused(true);

@@ -184,4 +184,19 @@ TEST(TaskWalkTest, TasksStartedDuringAWalkStepAtOnceAndResumeFromTheNextWalk) {
     EXPECT_EQ(scene.tasks().liveCount(), 0u);
 }
 
+TEST(TaskFramePoolTest, FinishedTasksFramesAreReusedForTheNextOfTheirSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "frames go to the heap under AddressSanitizer";
+#else
+    void* first = engine::detail::AllocateTaskFrame(200);
+    engine::detail::FreeTaskFrame(first, 200);
+    void* second = engine::detail::AllocateTaskFrame(230);  // the same size class (193 to 256 bytes)
+    EXPECT_EQ(second, first);
+    void* other = engine::detail::AllocateTaskFrame(600);
+    EXPECT_NE(other, first);
+    engine::detail::FreeTaskFrame(second, 230);
+    engine::detail::FreeTaskFrame(other, 600);
+#endif
+}
+
 }  // namespace

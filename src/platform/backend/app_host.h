@@ -10,8 +10,9 @@
 #include <string>
 
 namespace engine {
+class DrawList;
 class Scene;
-}
+}  // namespace engine
 
 namespace backend {
 
@@ -21,7 +22,9 @@ struct RunSettings {
     std::string screenshot;              // PNG of the last frame, when not empty
     int width = 540;                     // of the window, or of the headless picture
     int height = 960;
+    bool drawEveryFrame = false;         // headless: draw every frame, not only the kept one
     std::function<void()> frameEnd;      // after every frame (the preferences store's save)
+    std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after a frame was drawn
     std::function<void()> quit;          // once, before the loop returns
 };
 

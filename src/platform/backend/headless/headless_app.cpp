@@ -35,9 +35,10 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
     engine::InputSystem::Of(scene).SetScreenSize(static_cast<int>(view.width()), static_cast<int>(view.height()));
     scene.AddSystem<engine::UiInputSystem>();
     engine::NullAudioOutput::Install(scene);
-    app->renderSystem_ = &scene.AddSystem<RenderSystem>(*app->renderer_);
+    app->renderSystem_ = &scene.AddSystem<RenderSystem>(*app->renderer_, app->settings_);
     // Draw only what is kept: every frame when the last one is not known in advance.
-    app->renderSystem_->enabled = !app->settings_.screenshot.empty() && !app->settings_.frames;
+    app->renderSystem_->enabled =
+        app->settings_.drawEveryFrame || (!app->settings_.screenshot.empty() && !app->settings_.frames);
     engine::Application::SetBackend(nullptr);
     return app;
 }
@@ -45,18 +46,21 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
 HeadlessApp::~HeadlessApp() { scene_.reset(); }
 
 int HeadlessApp::Run() {
-    auto last = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    auto last = Clock::now();
+    auto deadline = last + period;
     std::int64_t frame = 0;
     for (; !settings_.frames || frame < *settings_.frames; ++frame) {
         double dt = kFrameSeconds;
         if (settings_.fixedDt) {
             dt = *settings_.fixedDt;
         } else {
-            std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     std::chrono::duration<double>(kFrameSeconds)));
-            const auto now = std::chrono::steady_clock::now();
+            std::this_thread::sleep_until(deadline);  // deadlines a period apart: no drift
+            const auto now = Clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
+            deadline = now > deadline + period ? now + period : deadline + period;
         }
         if (settings_.frames && frame + 1 == *settings_.frames && !settings_.screenshot.empty()) {
             renderSystem_->enabled = true;

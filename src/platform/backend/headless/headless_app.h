@@ -34,14 +34,17 @@ private:
     /// Draws the frame at the render stage when asked to.
     class RenderSystem : public engine::SceneSystem {
     public:
-        explicit RenderSystem(OffscreenRenderer& renderer) : renderer_(renderer) {}
+        RenderSystem(OffscreenRenderer& renderer, const RunSettings& settings) : renderer_(renderer), settings_(settings) {}
         bool enabled = false;
         void Render(engine::Scene& scene) override {
-            if (enabled) renderer_.Draw(scene);
+            if (!enabled) return;
+            renderer_.Draw(scene);
+            if (settings_.frameDrawn) settings_.frameDrawn(renderer_.lastFrame());
         }
 
     private:
         OffscreenRenderer& renderer_;
+        const RunSettings& settings_;
     };
 
     explicit HeadlessApp(RunSettings settings) : settings_(std::move(settings)) {}

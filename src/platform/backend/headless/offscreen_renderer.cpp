@@ -49,6 +49,11 @@ void OffscreenRenderer::Draw(const engine::Scene& scene) {
     SDL_RenderFlush(impl_->renderer);
 }
 
+void OffscreenRenderer::Draw(const engine::DrawList& frame) {
+    impl_->scene->Draw(frame);
+    SDL_RenderFlush(impl_->renderer);
+}
+
 const engine::DrawList& OffscreenRenderer::lastFrame() const { return impl_->scene->lastFrame(); }
 
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file, std::string& error) const {

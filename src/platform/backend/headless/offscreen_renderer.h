@@ -21,6 +21,9 @@ public:
 
     /// Draws one whole frame of the scene, letterboxed, and finishes it.
     void Draw(const engine::Scene& scene);
+    /// Draws a frame recorded before (a copy of lastFrame() or of DrawScene's output), with
+    /// this picture's letterbox, and finishes it.
+    void Draw(const engine::DrawList& frame);
     const engine::DrawList& lastFrame() const;
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
 

@@ -11,13 +11,23 @@ namespace backend {
 namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text texture unused this long is dropped
 constexpr int kMaxFontSize = 512;
+constexpr int kTextSettleFrames = 30;
+constexpr std::size_t kRectsPerCall = 7;  // SDL keeps up to 127 bytes of rectangles on the stack  // frames at one new size before a text is rendered at it
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 }  // namespace
 
-SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software_) {
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const Uint32 white = 0xffffffff;
+        if (white_) SDL_UpdateTexture(white_, nullptr, &white, 4);
+    }
+}
 
 bool SdlDrawRenderer::DefaultFontAvailable(std::string& error) {
     TTF_Font* font = TTF_OpenFont(engine::kDefaultFontFile, 16);
@@ -31,6 +41,7 @@ bool SdlDrawRenderer::DefaultFontAvailable(std::string& error) {
 }
 
 SdlDrawRenderer::~SdlDrawRenderer() {
+    if (white_) SDL_DestroyTexture(white_);
     for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, font] : fonts_) {
@@ -43,35 +54,50 @@ void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewp
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, kLetterboxColor.a);
-    SDL_RenderClear(renderer_);
     const SDL_Color background = ToSdl(list.clearColor());
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &viewport);
+    SDL_RenderClear(renderer_);
+    FillLetterbox(viewport);
 
     SDL_RenderSetViewport(renderer_, &viewport);
     const SDL_Rect clip{0, 0, viewport.w, viewport.h};
     SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const auto batches = list.geometry();
     for (const engine::DrawList::Item& item : list.items()) {
         if (item.kind == engine::DrawList::Item::Kind::Text) {
-            DrawText(list.texts()[item.index]);
+            DrawText(list.texts()[item.index], viewport);
             continue;
         }
         const engine::GeometryBatch& batch = batches[item.index];
         if (batch.indices.empty()) continue;
-        PrepareGeometry(batch);
-        SDL_Texture* texture = batch.texture ? TextureFor(batch.texture) : nullptr;
-        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        ConvertVertices(batch);
+        if (software_ && !batch.texture) {
+            DrawUntexturedInSoftware(batch, viewport);
+            continue;
+        }
+        indices_.assign(batch.indices.begin(), batch.indices.end());
+        SubmitTriangles(batch.texture ? TextureFor(batch.texture) : nullptr, batch.blend);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderSetViewport(renderer_, nullptr);
     EvictUnused();
 }
 
-void SdlDrawRenderer::PrepareGeometry(const engine::GeometryBatch& batch) {
+void SdlDrawRenderer::FillLetterbox(const SDL_Rect& viewport) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_Rect bars[4];
+    int count = 0;
+    if (viewport.x > 0) bars[count++] = {0, 0, viewport.x, height};
+    if (viewport.x + viewport.w < width) bars[count++] = {viewport.x + viewport.w, 0, width - viewport.x - viewport.w, height};
+    if (viewport.y > 0) bars[count++] = {0, 0, width, viewport.y};
+    if (viewport.y + viewport.h < height) bars[count++] = {0, viewport.y + viewport.h, width, height - viewport.y - viewport.h};
+    if (count == 0) return;
+    SDL_SetRenderDrawColor(renderer_, kLetterboxColor.r, kLetterboxColor.g, kLetterboxColor.b, kLetterboxColor.a);
+    SDL_RenderFillRects(renderer_, bars, count);
+}
+
+void SdlDrawRenderer::ConvertVertices(const engine::GeometryBatch& batch) {
     // Texture coordinates stay within the outer texels' centres: SDL's software renderer reads
     // a row past the picture for a coordinate of exactly 1.
     engine::Vector2 uvMin(0.0f), uvMax(1.0f);
@@ -86,10 +112,13 @@ void SdlDrawRenderer::PrepareGeometry(const engine::GeometryBatch& batch) {
         const engine::Vector2 uv = glm::clamp(v.uv, uvMin, uvMax);
         vertices_[i] = {{v.position.x, v.position.y}, ToSdl(v.color), {uv.x, uv.y}};
     }
+}
+
+void SdlDrawRenderer::SubmitTriangles(SDL_Texture* texture, engine::BlendMode blend) {
+    if (indices_.empty()) return;
     // SDL's software renderer takes two consecutive triangles that share two vertex indices for
     // a rectangle and fills their bounding box, which is wrong for any other pair (a fan, a
     // strip). A copy of one shared vertex breaks the pair up and changes nothing on screen.
-    indices_.assign(batch.indices.begin(), batch.indices.end());
     for (std::size_t t = 3; t + 2 < indices_.size(); t += 3) {
         int shared = 0;
         for (std::size_t a = t - 3; a < t; ++a) {
@@ -98,6 +127,90 @@ void SdlDrawRenderer::PrepareGeometry(const engine::GeometryBatch& batch) {
         if (shared < 2) continue;
         vertices_.push_back(vertices_[static_cast<std::size_t>(indices_[t])]);
         indices_[t] = static_cast<int>(vertices_.size()) - 1;
+    }
+    const SDL_BlendMode mode = blend == engine::BlendMode::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (!texture && mode == SDL_BLENDMODE_BLEND && software_) texture = white_;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+}
+
+void SdlDrawRenderer::DrawUntexturedInSoftware(const engine::GeometryBatch& batch, const SDL_Rect& viewport) {
+    // Triangles of one colour become rows of rectangles, which SDL fills (or blends) at the
+    // speed of a line fill; SDL's triangle rasteriser visits the whole bounding box and blends
+    // pixel by pixel. The triangles whose colour varies across them go to the rasteriser, in
+    // their order among the others.
+    const SDL_BlendMode mode = batch.blend == engine::BlendMode::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    SDL_Color rectColor{0, 0, 0, 0};
+    auto flushRects = [&] {
+        if (rects_.empty()) return;
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_SetRenderDrawColor(renderer_, rectColor.r, rectColor.g, rectColor.b, rectColor.a);
+        // A few at a time: SDL copies a longer list to the heap before queueing it.
+        for (std::size_t i = 0; i < rects_.size(); i += kRectsPerCall) {
+            SDL_RenderFillRects(renderer_, rects_.data() + i, static_cast<int>(std::min(kRectsPerCall, rects_.size() - i)));
+        }
+        rects_.clear();
+    };
+    auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    indices_.clear();
+    rects_.clear();
+    const std::size_t vertexCount = vertices_.size();
+    for (std::size_t t = 0; t + 2 < batch.indices.size(); t += 3) {
+        const SDL_Vertex& a = vertices_[static_cast<std::size_t>(batch.indices[t])];
+        const SDL_Vertex& b = vertices_[static_cast<std::size_t>(batch.indices[t + 1])];
+        const SDL_Vertex& c = vertices_[static_cast<std::size_t>(batch.indices[t + 2])];
+        if (sameColor(a.color, b.color) && sameColor(b.color, c.color)) {
+            if (!indices_.empty()) {
+                SubmitTriangles(nullptr, batch.blend);
+                indices_.clear();
+                vertices_.resize(vertexCount);
+            }
+            if (!rects_.empty() && !sameColor(rectColor, a.color)) flushRects();
+            rectColor = a.color;
+            AddRows(a.position, b.position, c.position, viewport);
+        } else {
+            flushRects();
+            indices_.insert(indices_.end(), {batch.indices[t], batch.indices[t + 1], batch.indices[t + 2]});
+        }
+    }
+    flushRects();
+    SubmitTriangles(nullptr, batch.blend);
+}
+
+void SdlDrawRenderer::AddRows(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, const SDL_Rect& viewport) {
+    // The pixels whose centres lie inside, as SDL's rasteriser picks them: corners cut to whole
+    // pixels, the left and top edges in, the right and bottom ones out, so that neighbouring
+    // triangles neither overlap nor leave a gap.
+    const double x[3] = {std::trunc(a.x), std::trunc(b.x), std::trunc(c.x)};
+    const double y[3] = {std::trunc(a.y), std::trunc(b.y), std::trunc(c.y)};
+    const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
+    const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int endRow = std::min(viewport.h, static_cast<int>(std::ceil(bottom - 0.5)));
+    for (int row = firstRow; row < endRow; ++row) {
+        const double centre = row + 0.5;
+        double left = 1e30, right = -1e30;
+        for (int e = 0; e < 3; ++e) {
+            int i = e, j = (e + 1) % 3;
+            if (y[i] > y[j]) std::swap(i, j);
+            if (y[i] == y[j] || centre < y[i] || centre >= y[j]) continue;
+            const double at = x[i] + (centre - y[i]) * (x[j] - x[i]) / (y[j] - y[i]);
+            left = std::min(left, at);
+            right = std::max(right, at);
+        }
+        const int from = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+        const int to = std::min(viewport.w, static_cast<int>(std::ceil(right - 0.5)));
+        if (to <= from) continue;
+        if (!rects_.empty() && rects_.back().x == from && rects_.back().w == to - from &&
+            rects_.back().y + rects_.back().h == row) {
+            ++rects_.back().h;  // straight sides: one rectangle for many rows
+        } else {
+            rects_.push_back({from, row, to - from, 1});
+        }
     }
 }
 
@@ -135,38 +248,85 @@ TTF_Font* SdlDrawRenderer::FontFor(const std::string& file, int size) {
 }
 
 const SdlDrawRenderer::TextTexture* SdlDrawRenderer::TextFor(const engine::TextRun& run, int size) {
-    TextKey key{run.fontFile, size, run.text};
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return &it->second;
+    auto it = texts_.find(std::pair<std::string_view, std::string_view>(run.fontFile, run.text));
+    if (it == texts_.end()) {
+        TextTexture entry{};
+        if (!RenderText(run, size, entry)) return nullptr;
+        it = texts_.emplace(TextKey{run.fontFile, run.text}, entry).first;
     }
+    TextTexture& entry = it->second;
+    entry.lastUsed = frame_;
+    if (size == entry.size) {
+        entry.wantedFrames = 0;
+        return &entry;
+    }
+    // A size that keeps changing (a label's pop) is scaled from the texture at hand; one that
+    // stays gets a texture of its own.
+    if (size != entry.wantedSize) {
+        entry.wantedSize = size;
+        entry.wantedFrames = 0;
+    }
+    if (++entry.wantedFrames >= kTextSettleFrames) RenderText(run, size, entry);
+    return &entry;
+}
+
+bool SdlDrawRenderer::RenderText(const engine::TextRun& run, int size, TextTexture& entry) {
     TTF_Font* font = FontFor(run.fontFile, size);
-    if (!font) return nullptr;
+    if (!font) return false;
     // Rendered white and tinted when drawn, so a colour animation reuses the texture.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return nullptr;
+    if (!surface) return false;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int width = surface->w, height = surface->h;
     SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
+    if (!texture) return false;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return &texts_.emplace(std::move(key), TextTexture{texture, width, height, frame_}).first->second;
+    // The software renderer scales a blended picture smoothly only through temporary surfaces.
+    SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry = {texture, size, width, height, frame_, size, 0};
+    return true;
 }
 
-void SdlDrawRenderer::DrawText(const engine::TextRun& run) {
+void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewport) {
     if (!(run.pixelSize >= 1.0f)) return;  // too small to read
     const int size = std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
+    // A line is about 1.2 em high: one that lies wholly above or below the view is not drawn.
+    const float reach = static_cast<float>(size);
+    if (run.anchor.y + reach < 0.0f || run.anchor.y - reach > static_cast<float>(viewport.h)) return;
     const TextTexture* text = TextFor(run, size);
     if (!text) return;
+    const float scale = static_cast<float>(size) / static_cast<float>(text->size);
+    const float width = static_cast<float>(text->width) * scale, height = static_cast<float>(text->height) * scale;
     float x = run.anchor.x;
-    if (run.alignment == engine::TextAlignment::Center) x -= static_cast<float>(text->width) * 0.5f;
-    if (run.alignment == engine::TextAlignment::Right) x -= static_cast<float>(text->width);
-    const SDL_FRect target{std::round(x), std::round(run.anchor.y - static_cast<float>(text->height) * 0.5f),
-                           static_cast<float>(text->width), static_cast<float>(text->height)};
+    if (run.alignment == engine::TextAlignment::Center) x -= width * 0.5f;
+    if (run.alignment == engine::TextAlignment::Right) x -= width;
+    const SDL_FRect target{std::round(x), std::round(run.anchor.y - height * 0.5f), text->size == size ? width : std::round(width),
+                           text->size == size ? height : std::round(height)};
+    if (target.x > static_cast<float>(viewport.w) || target.x + target.w < 0.0f) return;
     const SDL_Color color = ToSdl(run.color);
+    if (software_ && text->size != size) {
+        DrawScaledText(*text, target, color);
+        return;
+    }
     SDL_SetTextureColorMod(text->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(text->texture, color.a);
     SDL_RenderCopyF(renderer_, text->texture, nullptr, &target);
+}
+
+void SdlDrawRenderer::DrawScaledText(const TextTexture& text, const SDL_FRect& target, SDL_Color color) {
+    // The software renderer scales a blended copy through temporary surfaces; as two textured
+    // triangles it blends in place. The second triangle takes a copy of the first corner, so
+    // that SDL does not take the pair for a rectangle and copy it after all.
+    const float u0 = 0.5f / static_cast<float>(text.width), v0 = 0.5f / static_cast<float>(text.height);
+    const float u1 = 1.0f - u0, v1 = 1.0f - v0;
+    const float x0 = target.x, y0 = target.y, x1 = target.x + target.w, y1 = target.y + target.h;
+    const SDL_Vertex quad[5] = {{{x0, y0}, color, {u0, v0}}, {{x1, y0}, color, {u1, v0}}, {{x1, y1}, color, {u1, v1}},
+                                {{x0, y1}, color, {u0, v1}}, {{x0, y0}, color, {u0, v0}}};
+    const int indices[6] = {0, 1, 2, 4, 2, 3};
+    SDL_SetTextureColorMod(text.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(text.texture, 255);
+    SDL_RenderGeometry(renderer_, text.texture, quad, 5, indices, 6);
 }
 
 void SdlDrawRenderer::EvictUnused() {

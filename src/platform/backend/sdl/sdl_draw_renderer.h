@@ -1,7 +1,9 @@
 // Submits the engine's draw lists to an SDL renderer (a window's, or a software renderer on a
-// surface for headless pictures): the whole target is cleared to the letterbox colour, the game
-// view is filled with the camera's background colour, then batches go out through
-// SDL_RenderGeometry and text through SDL_ttf. Sprite and text textures are cached.
+// surface for headless pictures): the target is cleared once to the camera's background colour
+// and the letterbox bars beside the game view are filled, then batches go out through
+// SDL_RenderGeometry (opaque ones without blending) and text through SDL_ttf. Sprite textures
+// are cached; a text's texture is made once per text and font and scaled when drawn at another
+// size, and each font is opened once per size.
 #pragma once
 
 #include <SDL.h>
@@ -11,7 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/render/draw_list.h"
@@ -45,26 +48,54 @@ private:
     };
     struct TextTexture {
         SDL_Texture* texture;
+        int size;  // the font size it was rendered at
         int width;
         int height;
         std::uint64_t lastUsed;
+        int wantedSize;     // the size asked for lately, and for how many frames in a row
+        int wantedFrames;
     };
-    using TextKey = std::tuple<std::string, int, std::string>;  // font file, size, text
+    using TextKey = std::pair<std::string, std::string>;  // font file, text
+    /// Orders text keys and finds them by views of the font file and the text, without copies.
+    struct TextKeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+                   std::pair<std::string_view, std::string_view>(b.first, b.second);
+        }
+    };
 
-    /// Fills vertices_ and indices_ from a batch in the form SDL draws correctly.
-    void PrepareGeometry(const engine::GeometryBatch& batch);
+    /// Fills vertices_ from a batch.
+    void ConvertVertices(const engine::GeometryBatch& batch);
+    /// Draws the triangles indices_ names (of vertices_) in the form SDL draws correctly.
+    void SubmitTriangles(SDL_Texture* texture, engine::BlendMode blend);
+    void DrawUntexturedInSoftware(const engine::GeometryBatch& batch, const SDL_Rect& viewport);
+    /// Appends to rects_ the rows of pixels the triangle covers within the viewport.
+    void AddRows(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, const SDL_Rect& viewport);
     SDL_Texture* TextureFor(const std::shared_ptr<const engine::Sprite>& sprite);
     TTF_Font* FontFor(const std::string& file, int size);
+    /// The text's texture, rendered at `size` when there is none yet or when the text has been
+    /// drawn at that size long enough for a sharper texture to be worth making.
     const TextTexture* TextFor(const engine::TextRun& run, int size);
-    void DrawText(const engine::TextRun& run);
+    bool RenderText(const engine::TextRun& run, int size, TextTexture& entry);
+    void DrawText(const engine::TextRun& run, const SDL_Rect& viewport);
+    void DrawScaledText(const TextTexture& text, const SDL_FRect& target, SDL_Color color);
+    void FillLetterbox(const SDL_Rect& viewport);
     void EvictUnused();
 
     SDL_Renderer* renderer_;
+    // SDL's software renderer blends an untextured triangle through a temporary surface of its
+    // own (one allocation each); a textured one it blends in place. Blended untextured batches
+    // are therefore drawn with this white texel there.
+    SDL_Texture* white_ = nullptr;
+    bool software_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_Rect> rects_;
     std::map<const engine::Sprite*, SpriteTexture> sprites_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::map<TextKey, TextTexture> texts_;
+    std::map<TextKey, TextTexture, TextKeyLess> texts_;
     std::uint64_t frame_ = 0;
     bool fontErrorLogged_ = false;
 };

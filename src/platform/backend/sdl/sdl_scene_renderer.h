@@ -23,6 +23,8 @@ public:
     explicit SdlSceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), draw_(renderer) {}
 
     void Draw(const engine::Scene& scene);
+    /// Draws a recorded frame into the letterboxed view.
+    void Draw(const engine::DrawList& frame) { draw_.Render(frame, Viewport()); }
     /// The game view inside the renderer's output, in output pixels.
     SDL_Rect Viewport() const;
     const engine::DrawList& lastFrame() const { return list_; }

@@ -112,6 +112,7 @@ int SdlWindowApp::Run() {
     bool paused = false;
     bool screenshotTaken = false;
     auto last = Clock::now();
+    auto deadline = last;  // when the next frame may start
     for (std::int64_t frame = 0; !settings_.frames || frame < *settings_.frames;) {
         SDL_Event event;
         bool running = true;
@@ -128,7 +129,7 @@ int SdlWindowApp::Run() {
         }
         if (paused) {
             SDL_WaitEventTimeout(nullptr, 100);
-            last = Clock::now();  // the time away does not count
+            last = deadline = Clock::now();  // the time away does not count
             continue;
         }
 
@@ -145,7 +146,16 @@ int SdlWindowApp::Run() {
         }
         SDL_RenderPresent(renderer_);
         if (engine::Application::quitRequested()) break;
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(kFramePeriod));
+        // Paced against deadlines a period apart, so that late wake-ups and the time spent
+        // polling events do not add up; a frame more than a period late starts the count again
+        // instead of hurrying to catch up.
+        deadline += std::chrono::duration_cast<Clock::duration>(kFramePeriod);
+        const auto now = Clock::now();
+        if (now > deadline + std::chrono::duration_cast<Clock::duration>(kFramePeriod)) {
+            deadline = now;
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
     }
     if (settings_.quit) settings_.quit();
     if (!settings_.screenshot.empty() && !screenshotTaken) {  // ended early: the last state, drawn again

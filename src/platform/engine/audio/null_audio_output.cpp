@@ -18,11 +18,32 @@ NullAudioOutput& NullAudioOutput::Install(Scene& scene) {
 
 bool NullAudioOutput::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volume) {
     if (!clip) return false;
-    if (activeVoices() >= kVoices) {
+    const auto voice = std::find_if(voiceEnds_.begin(), voiceEnds_.end(), [this](double end) { return end <= time_; });
+    if (voice == voiceEnds_.end()) {
         Debug::Log("Audio: all {} voices busy, \"{}\" not played", kVoices, clip->name());
         return false;
     }
-    played_.push_back({clip->name(), Time::FrameCount(), time_, clip->length(), volume});
+    *voice = time_ + clip->length();
+    ++playCount_;
+    auto count = std::find_if(clipCounts_.begin(), clipCounts_.end(), [&](const auto& c) { return c.first == clip->name(); });
+    if (count == clipCounts_.end()) {
+        clipCounts_.emplace_back(clip->name(), 1);
+    } else {
+        ++count->second;
+    }
+    if (played_.size() < kKeptSounds) {
+        played_.emplace_back();
+    } else {
+        // The oldest entry moves to the back and is written over, its string storage reused.
+        std::rotate(played_.begin(), played_.begin() + 1, played_.end());
+    }
+    PlayedSound& sound = played_.back();
+    sound.clip.assign(clip->name());
+    sound.startFrame = Time::FrameCount();
+    sound.startTime = time_;
+    sound.duration = clip->length();
+    sound.volume = volume;
+    sound.playedSeconds = 0.0;
     return true;
 }
 
@@ -34,8 +55,13 @@ void NullAudioOutput::Advance(double seconds) {
     }
 }
 
+std::int64_t NullAudioOutput::PlayCount(std::string_view clip) const {
+    const auto count = std::find_if(clipCounts_.begin(), clipCounts_.end(), [&](const auto& c) { return c.first == clip; });
+    return count == clipCounts_.end() ? 0 : count->second;
+}
+
 int NullAudioOutput::activeVoices() const {
-    return static_cast<int>(std::count_if(played_.begin(), played_.end(), [](const PlayedSound& s) { return !s.finished(); }));
+    return static_cast<int>(std::count_if(voiceEnds_.begin(), voiceEnds_.end(), [this](double end) { return end > time_; }));
 }
 
 }  // namespace engine

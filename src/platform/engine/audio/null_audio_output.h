@@ -1,10 +1,14 @@
 // The audio output without a device: it keeps a virtual mixer of 32 voices advanced by the
-// frames' real time, and records every sound started, how long it has played and whether it
-// has played to its end, so that tests can assert on what the player would have heard.
+// frames' real time, counts every sound started (in all and per clip) and keeps the last few
+// with how long each has played, so that tests can assert on what the player would have heard.
+// Its memory and its cost per frame stay the same however long it plays.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/audio/audio_output.h"
@@ -16,6 +20,8 @@ class Scene;
 class NullAudioOutput : public AudioOutput {
 public:
     static constexpr int kVoices = 32;
+    /// How many of the latest sounds Played() keeps.
+    static constexpr std::size_t kKeptSounds = 64;
 
     struct PlayedSound {
         std::string clip;          // the clip's name
@@ -34,14 +40,20 @@ public:
     void SetPaused(bool paused) override { paused_ = paused; }
     void Advance(double seconds) override;
 
-    /// Every sound started, in order.
+    /// The latest sounds started (at most kKeptSounds), oldest first.
     const std::vector<PlayedSound>& Played() const { return played_; }
+    /// Sounds started since the output was made, and those of one clip (by its name).
+    std::int64_t playCount() const { return playCount_; }
+    std::int64_t PlayCount(std::string_view clip) const;
     int activeVoices() const;
     /// Seconds of output time so far (paused time excluded).
     double time() const { return time_; }
 
 private:
     std::vector<PlayedSound> played_;
+    std::vector<std::pair<std::string, std::int64_t>> clipCounts_;
+    std::array<double, kVoices> voiceEnds_{};  // output time at which each voice falls free
+    std::int64_t playCount_ = 0;
     double time_ = 0.0;
     bool paused_ = false;
 };

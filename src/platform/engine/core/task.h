@@ -4,6 +4,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -11,6 +12,15 @@
 namespace engine {
 
 class TaskScheduler;
+
+namespace detail {
+/// Coroutine frames of frame tasks come from free lists kept per size class (main thread only),
+/// so that short tasks started every few frames do not reach the heap once the lists hold
+/// enough frames. Frames above the largest class, and all frames under AddressSanitizer (which
+/// must see each frame's own lifetime), go to the heap.
+void* AllocateTaskFrame(std::size_t size);
+void FreeTaskFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame, FixedUpdate };
 
@@ -28,6 +38,9 @@ public:
         WaitKind wait = WaitKind::None;
         double waitSeconds = 0.0;
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return detail::AllocateTaskFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeTaskFrame(frame, size); }
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -6,30 +6,40 @@ void DrawList::Reset(Vector2 viewSize, Color clearColor) {
     viewSize_ = viewSize;
     clearColor_ = clearColor;
     items_.clear();
-    texts_.clear();
     for (std::size_t i = 0; i < usedBatches_; ++i) {
         batches_[i].vertices.clear();
         batches_[i].indices.clear();
         batches_[i].texture.reset();
     }
     usedBatches_ = 0;
+    usedTexts_ = 0;
 }
 
-GeometryBatch& DrawList::Geometry(const std::shared_ptr<const Sprite>& texture) {
-    if (!items_.empty() && items_.back().kind == Item::Kind::Geometry && batches_[usedBatches_ - 1].texture == texture) {
-        return batches_[usedBatches_ - 1];
+GeometryBatch& DrawList::Geometry(const std::shared_ptr<const Sprite>& texture, BlendMode blend) {
+    if (!items_.empty() && items_.back().kind == Item::Kind::Geometry) {
+        GeometryBatch& last = batches_[usedBatches_ - 1];
+        if (last.texture == texture && last.blend == blend) return last;
     }
     if (usedBatches_ == batches_.size()) batches_.emplace_back();
     GeometryBatch& batch = batches_[usedBatches_];
     batch.texture = texture;
+    batch.blend = blend;
     items_.push_back({Item::Kind::Geometry, usedBatches_++});
     return batch;
 }
 
-void DrawList::AddText(TextRun run) {
-    if (run.text.empty()) return;
-    texts_.push_back(std::move(run));
-    items_.push_back({Item::Kind::Text, texts_.size() - 1});
+void DrawList::AddText(std::string_view text, std::string_view fontFile, float pixelSize, Color color, Vector2 anchor,
+                       TextAlignment alignment) {
+    if (text.empty()) return;
+    if (usedTexts_ == texts_.size()) texts_.emplace_back();
+    TextRun& run = texts_[usedTexts_];
+    run.text.assign(text);
+    run.fontFile.assign(fontFile);
+    run.pixelSize = pixelSize;
+    run.color = color;
+    run.anchor = anchor;
+    run.alignment = alignment;
+    items_.push_back({Item::Kind::Text, usedTexts_++});
 }
 
 std::size_t DrawList::triangleCount() const {

@@ -1,15 +1,19 @@
 // What one frame draws, in order: triangle batches (per-vertex colours, optionally textured by
-// a sprite) and text runs, in pixels of the game view with the origin at the top left and y
-// down (the backends' convention). The engine fills it from the scene; a backend submits it.
+// a sprite; opaque ones are written over what lies below, the others blended) and text runs,
+// in pixels of the game view with the origin at the top left and y down (the backends'
+// convention). The engine fills it from the scene; a backend submits it. Its storage is kept
+// from frame to frame, so a frame like the one before allocates nothing.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/rect.h"
 
 namespace engine {
 
@@ -34,8 +38,13 @@ struct TextRun {
     TextAlignment alignment = TextAlignment::Left;
 };
 
+/// Opaque batches replace the pixels they cover (their colours' alpha is ignored); blended
+/// ones are drawn over them by their alpha.
+enum class BlendMode { Opaque, Blend };
+
 struct GeometryBatch {
     std::shared_ptr<const Sprite> texture;  // null: untextured
+    BlendMode blend = BlendMode::Blend;
     std::vector<DrawVertex> vertices;
     std::vector<int> indices;
 
@@ -55,25 +64,32 @@ public:
 
     void Reset(Vector2 viewSize, Color clearColor);
 
-    /// The batch to append triangles to: the last one when it has the same texture and nothing
-    /// was queued after it, else a new one.
-    GeometryBatch& Geometry(const std::shared_ptr<const Sprite>& texture = nullptr);
-    void AddText(TextRun run);
+    /// The batch to append triangles to: the last one when it has the same texture and blend
+    /// mode and nothing was queued after it, else a new one.
+    GeometryBatch& Geometry(const std::shared_ptr<const Sprite>& texture = nullptr, BlendMode blend = BlendMode::Blend);
+    void AddText(std::string_view text, std::string_view fontFile, float pixelSize, Color color, Vector2 anchor,
+                 TextAlignment alignment);
 
     Vector2 viewSize() const { return viewSize_; }
+    /// Whether a box in pixels overlaps the game view at all.
+    bool InView(const Rect& pixels) const {
+        return pixels.max.x >= 0.0f && pixels.max.y >= 0.0f && pixels.min.x <= viewSize_.x && pixels.min.y <= viewSize_.y;
+    }
     Color clearColor() const { return clearColor_; }
     const std::vector<Item>& items() const { return items_; }
     std::span<const GeometryBatch> geometry() const { return {batches_.data(), usedBatches_}; }
-    const std::vector<TextRun>& texts() const { return texts_; }
+    std::span<const TextRun> texts() const { return {texts_.data(), usedTexts_}; }
     std::size_t triangleCount() const;
 
 private:
     Vector2 viewSize_{0.0f};
     Color clearColor_{0, 0, 0, 1};
     std::vector<Item> items_;
+    // Batches and texts beyond the used counts are kept to reuse their storage.
     std::vector<GeometryBatch> batches_;
     std::vector<TextRun> texts_;
-    std::size_t usedBatches_ = 0;  // batches are kept across frames to reuse their storage
+    std::size_t usedBatches_ = 0;
+    std::size_t usedTexts_ = 0;
 };
 
 }  // namespace engine

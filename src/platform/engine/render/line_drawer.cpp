@@ -40,7 +40,7 @@ void LineDrawer::DrawInWorld(DrawList& out, const WorldView& view) const {
         const float t = length > 0.0f ? along / length : static_cast<float>(i) / static_cast<float>(world.size() - 1);
         colors.push_back(colorGradient_.Evaluate(t) * tint);
     }
-    tessellation::StrokePolyline(out.Geometry(), pixels, colors, width_ * view.pixelsPerUnit());
+    tessellation::StrokePolyline(out, pixels, colors, width_ * view.pixelsPerUnit());
 }
 
 }  // namespace engine

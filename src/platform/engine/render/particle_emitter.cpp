@@ -5,6 +5,7 @@
 
 #include "platform/engine/scenefile/scene_methods.h"
 #include "platform/engine/core/scene_object.h"
+#include "platform/engine/render/sprite.h"
 #include "platform/engine/render/tessellation.h"
 #include "platform/engine/core/time.h"
 
@@ -59,18 +60,17 @@ void ParticleEmitter::DrawInWorld(DrawList& out, const WorldView& view) const {
     if (particles_.empty()) return;
     const float z = sceneObject() ? transform().position().z : 0.0f;
     const Color base = drawColor();
-    GeometryBatch& batch = out.Geometry();
-    std::vector<Vector2> points;
+    // One quad a particle, showing a soft disc: a round outline with a fringe would cost dozens
+    // of blended triangles for a few pixels.
+    const std::shared_ptr<const Sprite>& disc = Sprite::Disc();
     for (const Particle& p : particles_) {
         const float life = lifetime_ > 0.0f ? std::clamp(p.age / lifetime_, 0.0f, 1.0f) : 1.0f;
-        const float radius = size_ * 0.5f * (1.0f - 0.4f * life) * view.pixelsPerUnit();
+        // The disc's soft edge reaches a pixel beyond the radius, as the outline's fringe did.
+        const float radius = size_ * 0.5f * (1.0f - 0.4f * life) * view.pixelsPerUnit() + 1.0f;
         Color c = base;
         c.a *= 1.0f - life;
-        const Vector2 centre = view.ToPixels(Vector3(p.position, z));
-        const auto outline = tessellation::EllipseOutline(Vector2(radius), tessellation::SegmentsForRadius(radius));
-        points.clear();
-        for (const Vector2& o : outline) points.push_back(centre + o);
-        tessellation::FillConvex(batch, points, c);
+        if (!(c.a > 0.0f)) continue;
+        tessellation::TexturedQuad(out, disc, view.ToPixels(Vector3(p.position, z)), Vector2(radius), c);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/engine/render/scene_drawer.h"
 
-#include <algorithm>
 
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/canvas.h"
@@ -37,13 +36,21 @@ void DrawScene(const Scene& scene, Vector2 viewSize, DrawList& out) {
         thread_local std::vector<const Drawable*> drawables;
         drawables.clear();
         for (const Transform* root : scene.roots()) CollectWorldDrawables(*root, drawables);
-        std::stable_sort(drawables.begin(), drawables.end(),
-                         [](const Drawable* a, const Drawable* b) { return a->sortingOrder() < b->sortingOrder(); });
+        // An insertion sort keeps ties in hierarchy order without the temporary buffer that
+        // std::stable_sort allocates; the list is short and nearly sorted.
+        for (std::size_t i = 1; i < drawables.size(); ++i) {
+            const Drawable* moving = drawables[i];
+            std::size_t j = i;
+            for (; j > 0 && drawables[j - 1]->sortingOrder() > moving->sortingOrder(); --j) drawables[j] = drawables[j - 1];
+            drawables[j] = moving;
+        }
         const WorldView view(*camera, viewSize);
         for (const Drawable* drawable : drawables) drawable->DrawInWorld(out, view);
     }
 
-    for (const CanvasElement& e : CanvasElementsInDrawOrder(scene)) {
+    thread_local std::vector<CanvasElement> elements;
+    CanvasElementsInDrawOrder(scene, elements);
+    for (const CanvasElement& e : elements) {
         const float ppu = e.canvas->PixelsPerUnit(viewSize.x);
         glm::mat3 canvasToPixels(1.0f);  // canvas units, y up -> pixels, y down
         canvasToPixels[0][0] = ppu;

@@ -33,28 +33,28 @@ void ShapeRenderer::DrawInWorld(DrawList& out, const WorldView& view) const {
     const Vector2 half = size_ * 0.5f;
     const Vector3 scale = glm::abs(transform().lossyScale());
     const float pixelRadius = std::max(half.x * scale.x, half.y * scale.y) * view.pixelsPerUnit();
-    std::vector<Vector2> outline;
+    thread_local std::vector<Vector2> outline, pixels, uvs;
     switch (shape_) {
         case ShapeKind::Circle:
-            outline = tessellation::EllipseOutline(half, tessellation::SegmentsForRadius(pixelRadius));
+            tessellation::EllipseOutline(half, tessellation::SegmentsForRadius(pixelRadius), outline);
             break;
         case ShapeKind::Rectangle:
-            outline = tessellation::RoundedRectOutline(half, 0.0f, 0);
+            tessellation::RoundedRectOutline(half, 0.0f, 0, outline);
             break;
         case ShapeKind::RoundedRectangle: {
             const float cornerPixels = cornerRadius_ * std::min(scale.x, scale.y) * view.pixelsPerUnit();
             const int steps = std::max(3, tessellation::SegmentsForRadius(cornerPixels) / 4);
-            outline = tessellation::RoundedRectOutline(half, cornerRadius_, steps);
+            tessellation::RoundedRectOutline(half, cornerRadius_, steps, outline);
             break;
         }
     }
-    std::vector<Vector2> pixels, uvs;
-    pixels.reserve(outline.size());
+    pixels.clear();
+    uvs.clear();
     for (const Vector2& p : outline) {
         pixels.push_back(view.ToPixels(transform().TransformPoint(Vector3(p, 0.0f))));
         if (image_) uvs.emplace_back(0.5f + p.x / size_.x, 0.5f - p.y / size_.y);
     }
-    tessellation::FillConvex(out.Geometry(image_), pixels, drawColor(), uvs);
+    tessellation::FillConvex(out, image_, pixels, drawColor(), uvs);
 }
 
 }  // namespace engine

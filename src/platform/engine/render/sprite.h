@@ -24,12 +24,19 @@ public:
     int height() const { return height_; }
     /// Rows from the top, 4 bytes a pixel (R, G, B, A).
     const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    /// True when every pixel is fully opaque.
+    bool opaque() const { return opaque_; }
+
+    /// A white disc with a soft edge on a transparent square, made once: what round particles
+    /// are drawn with.
+    static const std::shared_ptr<const Sprite>& Disc();
 
 private:
     std::string name_;
     int width_;
     int height_;
     std::vector<std::uint8_t> rgba_;
+    bool opaque_;
 };
 
 /// An image field: its asset path; a missing or undecodable file stops the load.

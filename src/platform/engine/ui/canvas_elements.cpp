@@ -28,8 +28,13 @@ void FindCanvases(const Transform& at, std::vector<CanvasElement>& out) {
 
 std::vector<CanvasElement> CanvasElementsInDrawOrder(const Scene& scene) {
     std::vector<CanvasElement> elements;
-    for (Transform* root : scene.roots()) FindCanvases(*root, elements);
+    CanvasElementsInDrawOrder(scene, elements);
     return elements;
+}
+
+void CanvasElementsInDrawOrder(const Scene& scene, std::vector<CanvasElement>& out) {
+    out.clear();
+    for (Transform* root : scene.roots()) FindCanvases(*root, out);
 }
 
 }  // namespace engine

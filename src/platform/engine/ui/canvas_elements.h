@@ -16,5 +16,7 @@ struct CanvasElement {
 };
 
 std::vector<CanvasElement> CanvasElementsInDrawOrder(const Scene& scene);
+/// The same into `out` (replacing what it held), so that a caller can keep its storage.
+void CanvasElementsInDrawOrder(const Scene& scene, std::vector<CanvasElement>& out);
 
 }  // namespace engine

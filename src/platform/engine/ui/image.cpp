@@ -29,14 +29,15 @@ void Image::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const 
     if (!(std::abs(half.x) > 0.0f) || !(std::abs(half.y) > 0.0f)) return;
     const float cornerPixels = cornerRadius_ * placement.pixelsPerUnit;
     const int steps = cornerRadius_ > 0.0f ? std::max(3, tessellation::SegmentsForRadius(cornerPixels) / 4) : 0;
-    const auto outline = tessellation::RoundedRectOutline(half, cornerRadius_, steps);
-    std::vector<Vector2> pixels, uvs;
-    pixels.reserve(outline.size());
+    thread_local std::vector<Vector2> outline, pixels, uvs;
+    tessellation::RoundedRectOutline(half, cornerRadius_, steps, outline);
+    pixels.clear();
+    uvs.clear();
     for (const Vector2& p : outline) {
         pixels.push_back(placement.ToPixels(area.center() + p));
         if (sprite_) uvs.emplace_back(0.5f + p.x / (2.0f * half.x), 0.5f - p.y / (2.0f * half.y));
     }
-    tessellation::FillConvex(out.Geometry(sprite_), pixels, drawColor(), uvs);
+    tessellation::FillConvex(out, sprite_, pixels, drawColor(), uvs);
 }
 
 }  // namespace engine

@@ -41,15 +41,15 @@ float TextLabel::fontSize() const {
 
 void TextLabel::DrawInWorld(DrawList& out, const WorldView& view) const {
     const float scale = std::abs(transform().lossyScale().y);
-    out.AddText({text_, font_.path, fontSize() * scale * view.pixelsPerUnit(), drawColor(),
-                 view.ToPixels(transform().position()), alignment_});
+    out.AddText(text_, font_.path, fontSize() * scale * view.pixelsPerUnit(), drawColor(),
+                view.ToPixels(transform().position()), alignment_);
 }
 
 void TextLabel::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const {
     const Rect& r = placement.localRect;
     const float x = alignment_ == TextAlignment::Left ? r.min.x : alignment_ == TextAlignment::Right ? r.max.x : r.center().x;
-    out.AddText({text_, font_.path, fontSize() * placement.pixelsPerUnit, drawColor(),
-                 placement.ToPixels({x, r.center().y}), alignment_});
+    out.AddText(text_, font_.path, fontSize() * placement.pixelsPerUnit, drawColor(),
+                placement.ToPixels({x, r.center().y}), alignment_);
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "platform/engine/ui/ui_input_system.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/engine/ui/button.h"
-#include "platform/engine/ui/canvas_elements.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/ui/rect_transform.h"
@@ -13,8 +13,7 @@ namespace engine {
 namespace {
 /// The button that a touch at `point` lands on: the topmost image under the point stops the
 /// search, and the button is the one on its object or the nearest above it.
-Button* ButtonAt(const Scene& scene, Vector2 point, Vector2 viewSize) {
-    const auto elements = CanvasElementsInDrawOrder(scene);
+Button* ButtonAt(std::span<const CanvasElement> elements, Vector2 point, Vector2 viewSize) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const RectTransform& element = *it->element;
         const Image* image = element.sceneObject()->GetComponent<Image>();
@@ -36,7 +35,8 @@ void UiInputSystem::BeginFrame(Scene& scene) {
         auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == touch.fingerId; });
         if (touch.phase == TouchPhase::Began) {
             if (press != presses_.end()) presses_.erase(press);
-            if (Button* button = ButtonAt(scene, touch.position, viewSize)) {
+            CanvasElementsInDrawOrder(scene, elements_);
+            if (Button* button = ButtonAt(elements_, touch.position, viewSize)) {
                 button->SetPressed(true);
                 presses_.push_back({touch.fingerId, Ref<Button>(button)});
             }

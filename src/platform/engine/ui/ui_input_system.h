@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/scene_system.h"
+#include "platform/engine/ui/canvas_elements.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ private:
         Ref<Button> button;
     };
     std::vector<Press> presses_;
+    std::vector<CanvasElement> elements_;  // kept to reuse its storage from touch to touch
 };
 
 }  // namespace engine

@@ -1,0 +1,104 @@
+#include "app/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/autoplay_bot.h"
+#include "app/local_services.h"
+#include "platform/backend/headless/headless_host.h"
+#include "platform/backend/app_host.h"
+#include "platform/backend/sdl/sdl_data_folder.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/input/input_script.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/storage/player_prefs.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
+
+namespace app {
+namespace {
+
+/// The folder of the player's files; empty (with a message) when there is none.
+std::filesystem::path DataFolder(const Options& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    std::string error;
+    std::filesystem::path folder = backend::DefaultDataFolder(error);
+    if (folder.empty()) std::fprintf(stderr, "sploof: no folder for the player's files (%s); use --data-dir\n", error.c_str());
+    return folder;
+}
+
+/// Loads the scene and the input script into the app's scene, then runs it.
+int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesystem::path& dataFolder,
+               const ProgramHooks& hooks) {
+    const std::filesystem::path scenePath = options.scene.empty()
+                                                ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "game.json"
+                                                : std::filesystem::path(options.scene);
+    InstallLocalServices(app.scene(), dataFolder);
+    try {
+        engine::SceneLoader::Load(app.scene(), scenePath);
+        if (!options.input.empty()) {
+            engine::InputSystem::Of(app.scene()).Play(engine::InputScript::Load(options.input));
+        }
+        if (options.autoplay) app.scene().AddSystem<AutoplayBot>();
+        if (hooks.loaded) hooks.loaded(app.scene());
+    } catch (const engine::SceneError& error) {
+        std::fprintf(stderr, "sploof: %s\n", error.what());
+        return 1;
+    } catch (const engine::InputScriptError& error) {
+        std::fprintf(stderr, "sploof: %s\n", error.what());
+        return 1;
+    }
+    // Only a launch that got this far changes the player's files: a damaged prefs.json is set
+    // aside and rewritten with its usable entries now, before the first frame.
+    engine::PlayerPrefs::Save();
+    return app.Run();
+}
+
+int OpenAndRun(const Options& options, backend::RunSettings settings, const std::filesystem::path& dataFolder,
+               const ProgramHooks& hooks) {
+    std::string error;
+    std::unique_ptr<backend::AppHost> app = options.headless ? backend::OpenHeadlessApp(std::move(settings), error)
+                                                             : backend::OpenWindowApp(std::move(settings), error);
+    if (!app) {
+        std::fprintf(stderr, "sploof: %s\n", error.c_str());
+        return 1;
+    }
+    return LoadAndRun(*app, options, dataFolder, hooks);
+}
+
+}  // namespace
+
+int RunProgram(const Options& options, const ProgramHooks& hooks) {
+    if (options.log == "-") {
+        engine::Debug::LogToStderr(true);
+    } else if (!options.log.empty() && !engine::Debug::LogToFile(options.log)) {
+        std::fprintf(stderr, "sploof: cannot write the log file '%s'\n", options.log.c_str());
+        return 1;
+    }
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(now)));
+    const std::filesystem::path dataFolder = DataFolder(options);
+    if (dataFolder.empty()) return 1;
+    engine::PlayerPrefs::Open(dataFolder);
+
+    backend::RunSettings settings;
+    settings.frames = options.frames;
+    settings.fixedDt = options.fixedDt;
+    settings.screenshot = options.screenshot;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.drawEveryFrame = hooks.drawEveryFrame;
+    settings.frameDrawn = hooks.frameDrawn;
+    settings.frameEnd = [&hooks] {
+        engine::PlayerPrefs::SaveInBackground();
+        if (hooks.frameEnd) hooks.frameEnd();
+    };
+    settings.quit = [] { engine::PlayerPrefs::Save(); };
+    return OpenAndRun(options, std::move(settings), dataFolder, hooks);
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// The program from its parsed command line: opens the player's files, the window or the
+// headless host, loads the scene and the input script, adds the bot, and runs the frames.
+// main() runs it; benchmarks run it too, so that they measure the game set up exactly as the
+// program sets itself up.
+#pragma once
+
+#include <functional>
+
+#include "app/command_line.h"
+
+namespace engine {
+class DrawList;
+class Scene;
+}  // namespace engine
+
+namespace app {
+
+/// What a caller other than main() may watch or change in a run.
+struct ProgramHooks {
+    std::function<void(engine::Scene&)> loaded;  // once, after the scene has loaded
+    std::function<void()> frameEnd;              // after every frame, after the program's own
+    bool drawEveryFrame = false;                 // headless: draw every frame in software
+    std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after each drawn frame
+};
+
+/// Runs the program; its exit status (2 is left to the command line's usage errors).
+int RunProgram(const Options& options, const ProgramHooks& hooks = {});
+
+}  // namespace app
