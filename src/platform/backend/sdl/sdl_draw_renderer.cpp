@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/sdl_draw_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/core/debug_log.h"
@@ -140,59 +141,96 @@ void SdlDrawRenderer::SubmitTriangles(SDL_Texture* texture, engine::BlendMode bl
 }
 
 void SdlDrawRenderer::DrawUntexturedInSoftware(const engine::GeometryBatch& batch, const SDL_Rect& viewport) {
-    // Triangles of one colour become rows of rectangles, which SDL fills (or blends) at the
-    // speed of a line fill; SDL's triangle rasteriser visits the whole bounding box and blends
-    // pixel by pixel. The triangles whose colour varies across them go to the rasteriser, in
-    // their order among the others.
+    // SDL's triangle rasteriser visits a triangle's whole bounding box and works out every
+    // pixel's colour with divisions, blending pixel by pixel. A triangle whose colour does not
+    // change across its rows (or its columns) by a whole level is drawn instead as rows (or
+    // columns) of rectangles, each of one colour, which SDL fills or blends at the speed of a
+    // line fill; rectangles of one colour are drawn together, and neighbours of one colour in
+    // a row merge. Only triangles whose colour changes both ways go to the rasteriser, in their
+    // order among the others.
     const SDL_BlendMode mode = batch.blend == engine::BlendMode::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-    SDL_Color rectColor{0, 0, 0, 0};
-    auto flushRects = [&] {
-        if (rects_.empty()) return;
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_SetRenderDrawColor(renderer_, rectColor.r, rectColor.g, rectColor.b, rectColor.a);
-        // A few at a time: SDL copies a longer list to the heap before queueing it.
-        for (std::size_t i = 0; i < rects_.size(); i += kRectsPerCall) {
-            SDL_RenderFillRects(renderer_, rects_.data() + i, static_cast<int>(std::min(kRectsPerCall, rects_.size() - i)));
-        }
-        rects_.clear();
-    };
-    auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    indices_.clear();
-    rects_.clear();
     const std::size_t vertexCount = vertices_.size();
+    indices_.clear();
+    usedRectGroups_ = 0;
     for (std::size_t t = 0; t + 2 < batch.indices.size(); t += 3) {
-        const SDL_Vertex& a = vertices_[static_cast<std::size_t>(batch.indices[t])];
-        const SDL_Vertex& b = vertices_[static_cast<std::size_t>(batch.indices[t + 1])];
-        const SDL_Vertex& c = vertices_[static_cast<std::size_t>(batch.indices[t + 2])];
-        if (sameColor(a.color, b.color) && sameColor(b.color, c.color)) {
+        const int ia = batch.indices[t], ib = batch.indices[t + 1], ic = batch.indices[t + 2];
+        if (AddAsRectangles(vertices_[static_cast<std::size_t>(ia)], vertices_[static_cast<std::size_t>(ib)],
+                            vertices_[static_cast<std::size_t>(ic)], viewport)) {
             if (!indices_.empty()) {
                 SubmitTriangles(nullptr, batch.blend);
                 indices_.clear();
                 vertices_.resize(vertexCount);
             }
-            if (!rects_.empty() && !sameColor(rectColor, a.color)) flushRects();
-            rectColor = a.color;
-            AddRows(a.position, b.position, c.position, viewport);
-        } else {
-            flushRects();
-            indices_.insert(indices_.end(), {batch.indices[t], batch.indices[t + 1], batch.indices[t + 2]});
+            continue;
         }
+        FlushRectangles(mode);
+        indices_.insert(indices_.end(), {ia, ib, ic});
     }
-    flushRects();
+    FlushRectangles(mode);
     SubmitTriangles(nullptr, batch.blend);
 }
 
-void SdlDrawRenderer::AddRows(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, const SDL_Rect& viewport) {
+namespace {
+/// A colour channel in 0..255 as a number.
+std::array<double, 4> Channels(SDL_Color c) { return {double(c.r), double(c.g), double(c.b), double(c.a)}; }
+Uint8 ToChannel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+}  // namespace
+
+bool SdlDrawRenderer::AddAsRectangles(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                      const SDL_Rect& viewport) {
+    const double ax = std::trunc(a.position.x), ay = std::trunc(a.position.y);
+    const double e1x = std::trunc(b.position.x) - ax, e1y = std::trunc(b.position.y) - ay;
+    const double e2x = std::trunc(c.position.x) - ax, e2y = std::trunc(c.position.y) - ay;
+    const double det = e1x * e2y - e2x * e1y;
+    if (det == 0.0) return true;  // no area: nothing to draw
+    // The colour is affine over the triangle: colour(p) = c0 + gx (x - ax) + gy (y - ay).
+    const auto c0 = Channels(a.color), c1 = Channels(b.color), c2 = Channels(c.color);
+    std::array<double, 4> gx{}, gy{};
+    double changeAcross = 0.0, changeDown = 0.0;  // levels over the triangle's width and height
+    const double width = std::max({0.0, e1x, e2x}) - std::min({0.0, e1x, e2x});
+    const double height = std::max({0.0, e1y, e2y}) - std::min({0.0, e1y, e2y});
+    for (int k = 0; k < 4; ++k) {
+        const double d1 = c1[k] - c0[k], d2 = c2[k] - c0[k];
+        gx[k] = (d1 * e2y - d2 * e1y) / det;
+        gy[k] = (d2 * e1x - d1 * e2x) / det;
+        changeAcross = std::max(changeAcross, std::abs(gx[k]) * width);
+        changeDown = std::max(changeDown, std::abs(gy[k]) * height);
+    }
+    const bool rows = changeAcross < 1.0;
+    if (!rows && changeDown >= 1.0) return false;
+    auto colorAt = [&](double x, double y) {
+        std::array<Uint8, 4> v{};
+        for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(k)] = ToChannel(c0[k] + gx[k] * (x - ax) + gy[k] * (y - ay));
+        return SDL_Color{v[0], v[1], v[2], v[3]};
+    };
+    const SDL_FPoint p[3] = {a.position, b.position, c.position};
+    if (rows) {
+        ForEachSpan(p, viewport.w, viewport.h, false, [&](int row, int from, int to) {
+            AddRectangle(colorAt((from + to) * 0.5, row + 0.5), {from, row, to - from, 1});
+        });
+    } else {
+        ForEachSpan(p, viewport.h, viewport.w, true, [&](int column, int from, int to) {
+            AddRectangle(colorAt(column + 0.5, (from + to) * 0.5), {column, from, 1, to - from});
+        });
+    }
+    return true;
+}
+
+template <typename Span>
+void SdlDrawRenderer::ForEachSpan(const SDL_FPoint (&p)[3], int across, int along, bool columns, Span&& span) {
     // The pixels whose centres lie inside, as SDL's rasteriser picks them: corners cut to whole
-    // pixels, the left and top edges in, the right and bottom ones out, so that neighbouring
-    // triangles neither overlap nor leave a gap.
-    const double x[3] = {std::trunc(a.x), std::trunc(b.x), std::trunc(c.x)};
-    const double y[3] = {std::trunc(a.y), std::trunc(b.y), std::trunc(c.y)};
+    // pixels, the edges before a centre in and those after it out, so that neighbouring
+    // triangles neither overlap nor leave a gap. For columns the picture is walked turned.
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = std::trunc(columns ? p[i].y : p[i].x);
+        y[i] = std::trunc(columns ? p[i].x : p[i].y);
+    }
     const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
-    const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-    const int endRow = std::min(viewport.h, static_cast<int>(std::ceil(bottom - 0.5)));
-    for (int row = firstRow; row < endRow; ++row) {
-        const double centre = row + 0.5;
+    const int firstLine = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int endLine = std::min(along, static_cast<int>(std::ceil(bottom - 0.5)));
+    for (int line = firstLine; line < endLine; ++line) {
+        const double centre = line + 0.5;
         double left = 1e30, right = -1e30;
         for (int e = 0; e < 3; ++e) {
             int i = e, j = (e + 1) % 3;
@@ -203,15 +241,50 @@ void SdlDrawRenderer::AddRows(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, const SD
             right = std::max(right, at);
         }
         const int from = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-        const int to = std::min(viewport.w, static_cast<int>(std::ceil(right - 0.5)));
-        if (to <= from) continue;
-        if (!rects_.empty() && rects_.back().x == from && rects_.back().w == to - from &&
-            rects_.back().y + rects_.back().h == row) {
-            ++rects_.back().h;  // straight sides: one rectangle for many rows
-        } else {
-            rects_.push_back({from, row, to - from, 1});
+        const int to = std::min(across, static_cast<int>(std::ceil(right - 0.5)));
+        if (to > from) span(line, from, to);
+    }
+}
+
+void SdlDrawRenderer::AddRectangle(SDL_Color color, const SDL_Rect& rect) {
+    auto same = [&](SDL_Color c) { return c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a; };
+    RectGroup* group = nullptr;
+    for (std::size_t i = 0; i < usedRectGroups_ && !group; ++i) {
+        if (same(rectGroups_[i].color)) group = &rectGroups_[i];
+    }
+    if (!group) {
+        if (usedRectGroups_ == rectGroups_.size()) rectGroups_.emplace_back();
+        group = &rectGroups_[usedRectGroups_++];
+        group->color = color;
+        group->rects.clear();
+    }
+    if (!group->rects.empty()) {
+        SDL_Rect& last = group->rects.back();
+        if (last.y == rect.y && last.h == rect.h && last.x + last.w == rect.x) {
+            last.w += rect.w;  // the next piece of the same row
+            return;
+        }
+        if (last.x == rect.x && last.w == rect.w && last.y + last.h == rect.y) {
+            last.h += rect.h;  // straight sides: one rectangle for many rows
+            return;
         }
     }
+    group->rects.push_back(rect);
+}
+
+void SdlDrawRenderer::FlushRectangles(SDL_BlendMode mode) {
+    if (usedRectGroups_ == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    for (std::size_t g = 0; g < usedRectGroups_; ++g) {
+        const RectGroup& group = rectGroups_[g];
+        SDL_SetRenderDrawColor(renderer_, group.color.r, group.color.g, group.color.b, group.color.a);
+        // A few at a time: SDL copies a longer list to the heap before queueing it.
+        for (std::size_t i = 0; i < group.rects.size(); i += kRectsPerCall) {
+            SDL_RenderFillRects(renderer_, group.rects.data() + i,
+                                static_cast<int>(std::min(kRectsPerCall, group.rects.size() - i)));
+        }
+    }
+    usedRectGroups_ = 0;
 }
 
 SDL_Texture* SdlDrawRenderer::TextureFor(const std::shared_ptr<const engine::Sprite>& sprite) {

@@ -71,8 +71,15 @@ private:
     /// Draws the triangles indices_ names (of vertices_) in the form SDL draws correctly.
     void SubmitTriangles(SDL_Texture* texture, engine::BlendMode blend);
     void DrawUntexturedInSoftware(const engine::GeometryBatch& batch, const SDL_Rect& viewport);
-    /// Appends to rects_ the rows of pixels the triangle covers within the viewport.
-    void AddRows(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, const SDL_Rect& viewport);
+    /// Queues the triangle as rectangles of one colour each when its colour allows (true),
+    /// else leaves it to the rasteriser (false).
+    bool AddAsRectangles(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Rect& viewport);
+    /// Calls `span(line, from, to)` for each row (or column) of pixels the triangle covers in
+    /// a view `across` pixels wide on the lines and `along` lines long.
+    template <typename Span>
+    static void ForEachSpan(const SDL_FPoint (&p)[3], int across, int along, bool columns, Span&& span);
+    void AddRectangle(SDL_Color color, const SDL_Rect& rect);
+    void FlushRectangles(SDL_BlendMode mode);
     SDL_Texture* TextureFor(const std::shared_ptr<const engine::Sprite>& sprite);
     TTF_Font* FontFor(const std::string& file, int size);
     /// The text's texture, rendered at `size` when there is none yet or when the text has been
@@ -92,7 +99,12 @@ private:
     bool software_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<SDL_Rect> rects_;
+    struct RectGroup {
+        SDL_Color color;
+        std::vector<SDL_Rect> rects;
+    };
+    std::vector<RectGroup> rectGroups_;  // kept with their storage; the first usedRectGroups_ queued
+    std::size_t usedRectGroups_ = 0;
     std::map<const engine::Sprite*, SpriteTexture> sprites_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextTexture, TextKeyLess> texts_;

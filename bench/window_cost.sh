@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The game's own process in a window under a virtual X display, the bot playing at the frame
+# limiter's 60 frames a second: CPU seconds and heap allocations per frame, from runs of N and
+# 2N frames (their difference leaves the start-up out), with SDL's software renderer and with
+# OpenGL; exec to first presented frame (a one-frame run, exit included); and the headless
+# program's peak memory over ten minutes of play. Needs xvfb-run and a build in build/.
+#   bench/window_cost.sh [N]      (N = 600 by default)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game="$root/build/src/sploof"
+counter="$root/build/bench/libsploof_alloc_counter.so"
+n=${1:-600}
+work=$(mktemp -d)
+[ -x "$game" ] && [ -f "$counter" ] || { echo "window_cost: build first (cmake --build build)" >&2; exit 1; }
+command -v xvfb-run > /dev/null || { echo "window_cost: needs xvfb-run (Debian package xvfb)" >&2; exit 1; }
+
+# The game runs on the display of an Xvfb of its own, so that /usr/bin/time measures only the
+# game's process.
+display=":$((100 + RANDOM % 800))"
+Xvfb "$display" -screen 0 1280x1024x24 > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+
+game_run() {  # renderer frames -> "user+sys seconds" "allocations" "peak kB" "wall seconds"
+    rm -rf "$work/data"
+    local start end
+    start=$(date +%s.%N)
+    DISPLAY=$display SDL_RENDER_DRIVER=$1 SDL_AUDIODRIVER=dummy SPLOOF_ALLOC_COUNT_FILE="$work/allocs" \
+        LD_PRELOAD="$counter" /usr/bin/time -f "%U %S %M" -o "$work/time" \
+        "$game" --autoplay --seed 1 --fixed-dt 0.0166667 --frames "$2" --data-dir "$work/data" > /dev/null 2>&1
+    end=$(date +%s.%N)
+    read -r user sys peak < "$work/time"
+    echo "$(echo "$user + $sys" | bc -l) $(cat "$work/allocs") $peak $(echo "$end - $start" | bc -l)"
+}
+
+for renderer in software opengl; do
+    read -r cpu1 alloc1 peak1 _ <<< "$(game_run $renderer "$n")"
+    read -r cpu2 alloc2 peak2 _ <<< "$(game_run $renderer $((2 * n)))"
+    cpu_ms=$(echo "($cpu2 - $cpu1) * 1000 / $n" | bc -l)
+    allocs=$(echo "($alloc2 - $alloc1) / $n" | bc -l)
+    starts=()
+    for i in 1 2 3 4 5; do
+        read -r _ _ _ wall <<< "$(game_run $renderer 1)"
+        starts+=("$(echo "$wall * 1000" | bc -l)")
+    done
+    start_ms=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n 3p)
+    printf '%-8s CPU %.2f ms/frame, %.2f allocations/frame (N=%d: %.2f s, %s; 2N: %.2f s, %s), peak %s kB, exec to first frame and exit %.0f ms (median of 5)\n' \
+        "$renderer" "$cpu_ms" "$allocs" "$n" "$cpu1" "$alloc1" "$cpu2" "$alloc2" "$peak2" "$start_ms"
+done
+
+rm -rf "$work/data"
+/usr/bin/time -f "%M" -o "$work/time" "$game" --headless --autoplay --seed 1 --fixed-dt 0.0166667 --frames 36000 \
+    --data-dir "$work/data" > /dev/null 2>&1
+echo "headless peak memory over ten minutes of play: $(cat "$work/time") kB"
