@@ -227,22 +227,25 @@ void SdlDrawRenderer::ForEachSpan(const SDL_FPoint (&p)[3], int across, int alon
         y[i] = std::trunc(columns ? p[i].x : p[i].y);
     }
     const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
-    const int firstLine = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-    const int endLine = std::min(along, static_cast<int>(std::ceil(bottom - 0.5)));
-    for (int line = firstLine; line < endLine; ++line) {
-        const double centre = line + 0.5;
+    // Clamped before they become whole numbers: a corner may lie far outside the view.
+    auto line = [](double v, int limit) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, double(limit))); };
+    const int firstLine = line(top, along);
+    const int endLine = line(bottom, along);
+    for (int at = firstLine; at < endLine; ++at) {
+        const double centre = at + 0.5;
         double left = 1e30, right = -1e30;
         for (int e = 0; e < 3; ++e) {
             int i = e, j = (e + 1) % 3;
             if (y[i] > y[j]) std::swap(i, j);
             if (y[i] == y[j] || centre < y[i] || centre >= y[j]) continue;
-            const double at = x[i] + (centre - y[i]) * (x[j] - x[i]) / (y[j] - y[i]);
-            left = std::min(left, at);
-            right = std::max(right, at);
+            const double crossing = x[i] + (centre - y[i]) * (x[j] - x[i]) / (y[j] - y[i]);
+            left = std::min(left, crossing);
+            right = std::max(right, crossing);
         }
-        const int from = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-        const int to = std::min(across, static_cast<int>(std::ceil(right - 0.5)));
-        if (to > from) span(line, from, to);
+        if (!(left <= right)) continue;
+        const int from = line(left, across);
+        const int to = line(right, across);
+        if (to > from) span(at, from, to);
     }
 }
 
