@@ -12,8 +12,8 @@ namespace backend {
 namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text texture unused this long is dropped
 constexpr int kMaxFontSize = 512;
-constexpr int kTextSettleFrames = 30;
-constexpr std::size_t kRectsPerCall = 7;  // SDL keeps up to 127 bytes of rectangles on the stack  // frames at one new size before a text is rendered at it
+constexpr int kTextSettleFrames = 30;  // frames at one new size before a text is rendered at it
+constexpr std::size_t kRectsPerCall = 7;  // SDL keeps up to 127 bytes of rectangles on the stack
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
