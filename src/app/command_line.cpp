@@ -19,7 +19,7 @@ bool ParseNumber(std::string_view text, T& out) {
 std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
-           "              [--data-dir DIR] [--help]\n"
+           "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--help]\n"
            "  --scene FILE       scene file to load (default: the game scene)\n"
            "  --headless         no window and no audio device\n"
            "  --frames N         exit after N frames\n"
@@ -30,7 +30,9 @@ std::string Usage() {
            "  --input FILE       play a script of touches (see the input scripts' format)\n"
            "  --autoplay         a built-in bot presses Play and flings the blob\n"
            "  --log FILE|-       write the debug log to FILE, or to stderr with -\n"
+           "  --log-verbose      with --log: also the per-frame detail lines (two per wave vertex)\n"
            "  --data-dir DIR     folder of the player's files (default: the user's data folder)\n"
+           "  --reduced-motion   no shake, colour drift or spin in this run (the setting is not stored)\n"
            "  --help             show this text\n";
 }
 
@@ -52,6 +54,10 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             options.headless = true;
         } else if (flag == "--autoplay") {
             options.autoplay = true;
+        } else if (flag == "--log-verbose") {
+            options.logVerbose = true;
+        } else if (flag == "--reduced-motion") {
+            options.reducedMotion = true;
         } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir" || flag == "--screenshot" ||
                    flag == "--input") {
             const auto v = value();

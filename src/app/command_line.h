@@ -17,10 +17,12 @@ struct Options {
     std::optional<double> fixedDt;
     std::optional<std::uint32_t> seed;
     std::string log;  // "" none, "-" stderr, else a file
+    bool logVerbose = false;  // also the per-frame detail lines
     std::string dataDir;
     std::string screenshot;  // PNG of the last frame
     std::string input;       // a script of touches
     bool autoplay = false;   // the built-in bot plays
+    bool reducedMotion = false;  // for this run only, not stored
     int width = 540;         // of the window, or of the headless picture
     int height = 960;
     bool help = false;

@@ -7,6 +7,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
+#include "effects/reduced_motion.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/app_host.h"
 #include "platform/backend/sdl/sdl_data_folder.h"
@@ -79,11 +80,13 @@ int RunProgram(const Options& options, const ProgramHooks& hooks) {
         std::fprintf(stderr, "sploof: cannot write the log file '%s'\n", options.log.c_str());
         return 1;
     }
+    engine::Debug::SetVerbose(options.logVerbose);
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(now)));
     const std::filesystem::path dataFolder = DataFolder(options);
     if (dataFolder.empty()) return 1;
     engine::PlayerPrefs::Open(dataFolder);
+    ReducedMotion::SetForThisRun(options.reducedMotion);
 
     backend::RunSettings settings;
     settings.frames = options.frames;

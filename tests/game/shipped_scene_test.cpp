@@ -100,7 +100,7 @@ protected:
     }
     std::string Score() { return run->Get<engine::TextLabel>("Canvas/Score").text(); }
     engine::SceneObject& Object(const std::string& path) { return run->Object(path); }
-    float CameraY() { return Object("Main Camera").transform().position().y; }
+    float CameraY() { return Object("Camera Holder/Main Camera").transform().position().y; }
     const std::vector<engine::Ref<engine::SceneObject>>& Platforms() const { return spawner->InstantiatedPlatforms(); }
 
     /// From the press of Play to the frame in which the run has started.

@@ -1,5 +1,6 @@
 // The engine's development log: one call writes one line to every enabled sink (a memory
-// capture for tests, a file, stderr). With no sink on, a call costs a branch.
+// capture for tests, a file, stderr). With no sink on, a call costs a branch. Verbose lines
+// (per-frame detail, such as a line per mesh vertex) are written only when asked for as well.
 #pragma once
 
 #include <fmt/format.h>
@@ -24,6 +25,15 @@ public:
 
     static bool Enabled() { return sinks_ != 0; }
 
+    /// Writes one line when the log is on and verbose lines are asked for; else costs a branch.
+    template <typename... Args>
+    static void Verbose(fmt::format_string<Args...> format, Args&&... args) {
+        if (!VerboseEnabled()) return;
+        Log(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
+    }
+    static bool VerboseEnabled() { return verbose_ && sinks_ != 0; }
+    static void SetVerbose(bool on) { verbose_ = on; }
+
     /// Starts capturing lines in memory (tests); clears what was captured before.
     static void StartCapture();
     static void StopCapture();
@@ -38,6 +48,7 @@ private:
     enum Sink : unsigned { kCapture = 1, kFile = 2, kStderr = 4 };
     static void Set(Sink sink, bool on) { sinks_ = on ? (sinks_ | sink) : (sinks_ & ~sink); }
     static inline unsigned sinks_ = 0;
+    static inline bool verbose_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/render/clip_animation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/render/drawable.h"
@@ -61,6 +62,8 @@ void FieldTraits<AnimationClip>::Read(const nlohmann::json& j, AnimationClip& ou
             FieldTraits<float>::Read(value, out.length, at);
             if (!(out.length >= 0.0f)) at.Fail("expected a length of 0 seconds or more");
             hasLength = true;
+        } else if (key == "loop") {
+            FieldTraits<bool>::Read(value, out.loop, at);
         } else if (key == "scale") {
             ReadAxes(value, out.scaleX, out.scaleY, at, true);
         } else if (key == "position") {
@@ -125,6 +128,11 @@ void ClipAnimation::Update() {
     if (playing_ < 0) return;
     const AnimationClip& clip = clips_[static_cast<std::size_t>(playing_)];
     time_ += Time::DeltaTime();
+    if (clip.loop && clip.length > 0.0f) {
+        time_ = std::fmod(time_, clip.length);
+        Apply(clip, time_);
+        return;
+    }
     const bool ended = time_ >= clip.length;
     Apply(clip, std::min(time_, clip.length));
     if (ended) playing_ = -1;

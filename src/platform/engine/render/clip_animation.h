@@ -6,7 +6,8 @@
 //     "scale": curve | {"x": curve, "y": curve},      curves of AnimationCurve, time in seconds
 //     "position": {"x": curve, "y": curve},
 //     "color": [[0, "#ffffff"], [0.25, "#ffd54a"], [0.5, "#ffffff"]]}]
-// A clip without "length" lasts until its last key. "defaultClip" names the clip Play() plays
+// A clip without "length" lasts until its last key; one with "loop": true starts over at its
+// end and plays until stopped. "defaultClip" names the clip Play() plays
 // (the first clip when empty); "playAutomatically" plays it when the object is enabled.
 #pragma once
 
@@ -29,6 +30,7 @@ struct AnimationClip {
 
     std::string name;
     float length = 0.0f;
+    bool loop = false;
     std::optional<AnimationCurve> scaleX, scaleY, positionX, positionY;
     std::vector<ColorKey> color;  // sorted by time
 

@@ -17,30 +17,8 @@ void ButtonClickedEvent::Invoke() {
 }
 
 void FieldTraits<ButtonClickedEvent>::Read(const nlohmann::json& j, ButtonClickedEvent& out, const FieldReader& r) {
-    if (!j.is_array()) r.Expected("an array of listeners {\"target\", \"method\"}", j);
     out = ButtonClickedEvent{};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const nlohmann::json& listener = j[i];
-        const FieldReader at = r.At(i);
-        if (!listener.is_object()) at.Expected("a listener {\"target\", \"method\"}", listener);
-        std::string target, component, method;
-        for (const auto& [key, value] : listener.items()) {
-            if (key == "target") FieldTraits<std::string>::Read(value, target, at.At(key));
-            else if (key == "component") FieldTraits<std::string>::Read(value, component, at.At(key));
-            else if (key == "method") FieldTraits<std::string>::Read(value, method, at.At(key));
-            else at.At(key).Fail("unknown key \"" + key + "\" of a listener");
-        }
-        if (target.empty()) at.Fail("missing required key \"target\" of a listener");
-        if (method.empty()) at.Fail("missing required key \"method\" of a listener");
-        const std::string wanted = (component.empty() ? std::string("component") : component) +
-                                   " with the method \"" + method + "\"";
-        at.DeferReference(target, wanted, [&out, component, method](SceneObject& o) {
-            auto call = SceneMethods::Bind(o, component, method);
-            if (!call) return false;
-            out.AddPersistentListener(std::move(call));
-            return true;
-        });
-    }
+    SceneMethods::ReadListeners(j, r, [&out](std::function<void()> call) { out.AddPersistentListener(std::move(call)); });
 }
 
 void Button::Reflect(FieldList<Button>& fields) {

@@ -1,0 +1,32 @@
+// Makes its object hop up by jumpHeight, swell to `scale` and turn once about its own up axis,
+// then land on the pose it started from: two seconds after its first frame, and whenever
+// Display is called. Hop and swell follow the curve; the turn is linear in time. Meant for an
+// object without a parent (it writes world positions as local ones). Reduced motion skips it.
+#pragma once
+
+#include "platform/engine/core/animation_curve.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/task.h"
+
+class JumpSpinAnimation : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<JumpSpinAnimation>& fields);
+
+    void Start() override;
+    /// Captures the start pose and starts the animation.
+    void Display();
+
+private:
+    engine::Task DisplayAfterDelay();
+    void AnimateButton(float t, float progress);
+
+    float jumpHeight = 1.0f;
+    float duration = 1.0f;
+    engine::AnimationCurve animationCurve = engine::AnimationCurve::EaseInOut();
+    engine::Vector3 scale{1.0f};
+    engine::Vector3 startPosition{0.0f};
+    engine::Quaternion startRotation = engine::kIdentityRotation;
+    engine::Vector3 jumpPosition{0.0f};
+};

@@ -1,0 +1,17 @@
+// The player's reduced-motion setting: stored in the preferences as "Settings.reducedMotion"
+// (0 or 1), or asked for one run only (the command line), without being stored. Effects that
+// shake, drift or spin read it while they run.
+#pragma once
+
+class ReducedMotion {
+public:
+    static constexpr const char* kPreferencesKey = "Settings.reducedMotion";
+
+    /// True when the preferences hold 1 under the key, or this run asked for it.
+    static bool On();
+    /// Reduced motion for the rest of this process, whatever the preferences say.
+    static void SetForThisRun(bool on) { forThisRun_ = on; }
+
+private:
+    static inline bool forThisRun_ = false;
+};

@@ -1,0 +1,28 @@
+// Shapes its object's mesh into a wave profile: every frame each vertex recorded on the first
+// frame is raised by sin(x * x) * scale (x in the mesh's local units, as radians), and the
+// normals are recomputed. The object must carry a MeshHolder.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/math.h"
+
+namespace engine {
+class MeshHolder;
+}
+
+class WaveGen : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<WaveGen>& fields);
+
+    void Start() override;
+    void Update() override;
+
+private:
+    float scale = 0.1f;
+    float speed = 1.0f;                       // kept for the designer; the profile does not move
+    std::vector<engine::Vector3> baseHeight;  // whole vertex positions of the first frame
+    engine::Ref<engine::MeshHolder> meshHolder;
+};
