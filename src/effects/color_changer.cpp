@@ -17,7 +17,7 @@ engine::Color ColorChanger::RandomColorFromList(const engine::Color& current) co
     std::vector<engine::Color> list(colours.begin(), colours.end());
     const auto same = std::find(list.begin(), list.end(), current);
     if (same != list.end()) list.erase(same);
-    return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+    return list[static_cast<std::size_t>(engine::Random::Presentation().Range(0, static_cast<int>(list.size())))];
 }
 
 engine::Task ColorChanger::LerpColor() {

@@ -22,7 +22,7 @@ void ScreenShake::Reflect(engine::FieldList<ScreenShake>& fields) {
 }
 
 void ScreenShake::Awake() {
-    seed = engine::Random::Value();
+    seed = engine::Random::Presentation().Value();
     instance = engine::Ref<ScreenShake>(this);
 }
 

@@ -7,8 +7,24 @@
 
 namespace engine {
 
+/// One sequence of random numbers with the conversions below.
+class RandomStream {
+public:
+    explicit RandomStream(std::uint32_t seed) : generator_(seed) {}
+    void Seed(std::uint32_t seed) { generator_.seed(seed); }
+    /// Uniform in [min, max], both ends included.
+    float Range(float min, float max);
+    /// Uniform in [min, max), the upper end excluded; min when max <= min.
+    int Range(int min, int max);
+    float Value() { return Range(0.0f, 1.0f); }
+
+private:
+    std::mt19937 generator_;
+};
+
 class Random {
 public:
+    /// Seeds the game's sequence and, from the same seed, the presentation sequence.
     static void InitState(std::uint32_t seed);
     /// Uniform in [min, max], both ends included.
     static float Range(float min, float max);
@@ -17,8 +33,12 @@ public:
     /// Uniform in [0, 1], both ends included.
     static float Value() { return Range(0.0f, 1.0f); }
 
+    /// A sequence apart from the game's, for looks only (effects, colours), so that whether
+    /// they run or not never changes what the game draws.
+    static RandomStream& Presentation();
+
 private:
-    static std::mt19937& Generator();
+    static RandomStream& Game();
 };
 
 }  // namespace engine
