@@ -151,7 +151,7 @@ void SdlDrawRenderer::DrawUntexturedInSoftware(const engine::GeometryBatch& batc
     const SDL_BlendMode mode = batch.blend == engine::BlendMode::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     const std::size_t vertexCount = vertices_.size();
     indices_.clear();
-    usedRectGroups_ = 0;
+    rectMode_ = mode;
     for (std::size_t t = 0; t + 2 < batch.indices.size(); t += 3) {
         const int ia = batch.indices[t], ib = batch.indices[t + 1], ic = batch.indices[t + 2];
         if (AddAsRectangles(vertices_[static_cast<std::size_t>(ia)], vertices_[static_cast<std::size_t>(ib)],
@@ -173,7 +173,8 @@ void SdlDrawRenderer::DrawUntexturedInSoftware(const engine::GeometryBatch& batc
 namespace {
 /// A colour channel in 0..255 as a number.
 std::array<double, 4> Channels(SDL_Color c) { return {double(c.r), double(c.g), double(c.b), double(c.a)}; }
-Uint8 ToChannel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); }
+/// The nearest level of a channel (the values are never negative once clamped).
+Uint8 ToChannel(double v) { return static_cast<Uint8>(std::clamp(v, 0.0, 255.0) + 0.5); }
 }  // namespace
 
 bool SdlDrawRenderer::AddAsRectangles(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
@@ -199,12 +200,17 @@ bool SdlDrawRenderer::AddAsRectangles(const SDL_Vertex& a, const SDL_Vertex& b, 
     const bool rows = changeAcross < 1.0;
     if (!rows && changeDown >= 1.0) return false;
     auto colorAt = [&](double x, double y) {
-        std::array<Uint8, 4> v{};
-        for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(k)] = ToChannel(c0[k] + gx[k] * (x - ax) + gy[k] * (y - ay));
-        return SDL_Color{v[0], v[1], v[2], v[3]};
+        return SDL_Color{ToChannel(c0[0] + gx[0] * (x - ax) + gy[0] * (y - ay)),
+                         ToChannel(c0[1] + gx[1] * (x - ax) + gy[1] * (y - ay)),
+                         ToChannel(c0[2] + gx[2] * (x - ax) + gy[2] * (y - ay)),
+                         ToChannel(c0[3] + gx[3] * (x - ax) + gy[3] * (y - ay))};
     };
     const SDL_FPoint p[3] = {a.position, b.position, c.position};
-    if (rows) {
+    if (rows && changeDown < 1.0) {  // one colour: the one at its centre
+        const SDL_Color flat = colorAt(ax + (e1x + e2x) / 3.0, ay + (e1y + e2y) / 3.0);
+        ForEachSpan(p, viewport.w, viewport.h, false,
+                    [&](int row, int from, int to) { AddRectangle(flat, {from, row, to - from, 1}); });
+    } else if (rows) {
         ForEachSpan(p, viewport.w, viewport.h, false, [&](int row, int from, int to) {
             AddRectangle(colorAt((from + to) * 0.5, row + 0.5), {from, row, to - from, 1});
         });
@@ -226,6 +232,18 @@ void SdlDrawRenderer::ForEachSpan(const SDL_FPoint (&p)[3], int across, int alon
         x[i] = std::trunc(columns ? p[i].y : p[i].x);
         y[i] = std::trunc(columns ? p[i].x : p[i].y);
     }
+    // The edges that cross lines, each from its upper end down, with its step across per line.
+    struct Edge {
+        double top, bottom, x, slope;
+    };
+    Edge edges[3];
+    int edgeCount = 0;
+    for (int e = 0; e < 3; ++e) {
+        int i = e, j = (e + 1) % 3;
+        if (y[i] > y[j]) std::swap(i, j);
+        if (y[i] == y[j]) continue;
+        edges[edgeCount++] = {y[i], y[j], x[i], (x[j] - x[i]) / (y[j] - y[i])};
+    }
     const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
     // Clamped before they become whole numbers: a corner may lie far outside the view.
     auto line = [](double v, int limit) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, double(limit))); };
@@ -234,11 +252,10 @@ void SdlDrawRenderer::ForEachSpan(const SDL_FPoint (&p)[3], int across, int alon
     for (int at = firstLine; at < endLine; ++at) {
         const double centre = at + 0.5;
         double left = 1e30, right = -1e30;
-        for (int e = 0; e < 3; ++e) {
-            int i = e, j = (e + 1) % 3;
-            if (y[i] > y[j]) std::swap(i, j);
-            if (y[i] == y[j] || centre < y[i] || centre >= y[j]) continue;
-            const double crossing = x[i] + (centre - y[i]) * (x[j] - x[i]) / (y[j] - y[i]);
+        for (int e = 0; e < edgeCount; ++e) {
+            const Edge& edge = edges[e];
+            if (centre < edge.top || centre >= edge.bottom) continue;
+            const double crossing = edge.x + (centre - edge.top) * edge.slope;
             left = std::min(left, crossing);
             right = std::max(right, crossing);
         }
@@ -251,15 +268,33 @@ void SdlDrawRenderer::ForEachSpan(const SDL_FPoint (&p)[3], int across, int alon
 
 void SdlDrawRenderer::AddRectangle(SDL_Color color, const SDL_Rect& rect) {
     auto same = [&](SDL_Color c) { return c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a; };
+    // Rectangles come in runs of one colour: the group of the last one is tried first.
     RectGroup* group = nullptr;
-    for (std::size_t i = 0; i < usedRectGroups_ && !group; ++i) {
-        if (same(rectGroups_[i].color)) group = &rectGroups_[i];
-    }
-    if (!group) {
-        if (usedRectGroups_ == rectGroups_.size()) rectGroups_.emplace_back();
-        group = &rectGroups_[usedRectGroups_++];
-        group->color = color;
-        group->rects.clear();
+    if (lastRectGroup_ < usedRectGroups_ && same(rectGroups_[lastRectGroup_].color)) {
+        group = &rectGroups_[lastRectGroup_];
+    } else {
+        if (usedRectGroups_ == kRectGroupSlots / 2) FlushRectangles(rectMode_);
+        const std::uint32_t key = std::uint32_t(color.r) | std::uint32_t(color.g) << 8 | std::uint32_t(color.b) << 16 |
+                                  std::uint32_t(color.a) << 24;
+        std::size_t slot = (key * 2654435761u) >> 22;  // the top ten bits: one of kRectGroupSlots
+        for (;; slot = (slot + 1) % kRectGroupSlots) {
+            const std::size_t held = rectGroupSlots_[slot];
+            if (held == 0) {
+                if (usedRectGroups_ == rectGroups_.size()) rectGroups_.emplace_back();
+                group = &rectGroups_[usedRectGroups_];
+                group->color = color;
+                group->slot = slot;
+                group->rects.clear();
+                rectGroupSlots_[slot] = static_cast<std::uint16_t>(++usedRectGroups_);
+                lastRectGroup_ = usedRectGroups_ - 1;
+                break;
+            }
+            if (same(rectGroups_[held - 1].color)) {
+                group = &rectGroups_[held - 1];
+                lastRectGroup_ = held - 1;
+                break;
+            }
+        }
     }
     if (!group->rects.empty()) {
         SDL_Rect& last = group->rects.back();
@@ -287,6 +322,7 @@ void SdlDrawRenderer::FlushRectangles(SDL_BlendMode mode) {
                                 static_cast<int>(std::min(kRectsPerCall, group.rects.size() - i)));
         }
     }
+    for (std::size_t g = 0; g < usedRectGroups_; ++g) rectGroupSlots_[rectGroups_[g].slot] = 0;
     usedRectGroups_ = 0;
 }
 

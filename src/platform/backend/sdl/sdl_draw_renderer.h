@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,10 +102,17 @@ private:
     std::vector<int> indices_;
     struct RectGroup {
         SDL_Color color;
+        std::size_t slot;  // its place in rectGroupSlots_
         std::vector<SDL_Rect> rects;
     };
     std::vector<RectGroup> rectGroups_;  // kept with their storage; the first usedRectGroups_ queued
     std::size_t usedRectGroups_ = 0;
+    std::size_t lastRectGroup_ = 0;  // the group the last rectangle went to
+    SDL_BlendMode rectMode_ = SDL_BLENDMODE_NONE;  // of the rectangles queued
+    // The queued groups by colour, open addressing: a group's index + 1, 0 where free. Kept at
+    // most half full (the groups are drawn when they reach that).
+    static constexpr std::size_t kRectGroupSlots = 1024;
+    std::array<std::uint16_t, kRectGroupSlots> rectGroupSlots_{};
     std::map<const engine::Sprite*, SpriteTexture> sprites_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextTexture, TextKeyLess> texts_;
