@@ -3,9 +3,11 @@
 // game over half a second after the catch (the splash flying) and a second later (the wave
 // risen, the popup sliding in). Each frame is drawn many times: milliseconds per draw (median,
 // p99, worst) and heap allocations per draw. Fails when a frame was never recorded or draws
-// next to nothing.
+// next to nothing. `--pictures=DIR` also writes each frame's picture to DIR/<name>.png, to compare
+// the drawing of two builds by eye.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +32,7 @@ constexpr std::int64_t kPlayFrame = 600;        // frames into a run
 constexpr std::int64_t kSplashFrame = 30;       // frames after the catch
 constexpr std::int64_t kRisenWaveFrame = 90;
 bool failed = false;
+std::filesystem::path pictures;  // where the frames' pictures go; empty: nowhere
 
 /// The recorded frames by name, from one bot run of three minutes.
 const std::map<std::string, engine::DrawList>& RecordedFrames() {
@@ -86,6 +89,11 @@ void DrawRecorded(benchmark::State& state, const std::string& name) {
     for (int i = 0; i < 20; ++i) renderer->Draw(frame);  // textures and fonts made
     std::vector<double> seconds;
     seconds.reserve(kDraws);
+    if (!pictures.empty()) {
+        std::string file = name;
+        std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+        if (!renderer->SavePng(pictures / (file + ".png"), error)) std::fprintf(stderr, "bench_game_frames: %s\n", error.c_str());
+    }
     const std::uint64_t allocationsBefore = bench::allocations.load();
     for (auto _ : state) {
         for (int i = 0; i < kDraws; ++i) {
@@ -118,6 +126,10 @@ BENCHMARK(BM_GameOverRisenWave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--pictures=")) pictures = arg.substr(11);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return failed ? 1 : 0;
