@@ -1,9 +1,13 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
@@ -25,7 +29,19 @@ namespace {
 
 /// The folder of the player's files; empty (with a message) when there is none.
 std::filesystem::path DataFolder(const Options& options) {
-    if (!options.dataDir.empty()) return options.dataDir;
+    if (!options.dataDir.empty()) {
+        const std::filesystem::path folder = options.dataDir;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (!error && !std::filesystem::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
+        if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) error = std::error_code(errno, std::generic_category());
+        if (error) {
+            std::fprintf(stderr, "sploof: cannot use %s for the player's files: %s\n", folder.c_str(),
+                         error.message().c_str());
+            return {};
+        }
+        return folder;
+    }
     std::string error;
     std::filesystem::path folder = backend::DefaultDataFolder(error);
     if (folder.empty()) std::fprintf(stderr, "sploof: no folder for the player's files (%s); use --data-dir\n", error.c_str());
@@ -56,7 +72,13 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     // Only a launch that got this far changes the player's files: a damaged prefs.json is set
     // aside and rewritten with its usable entries now, before the first frame.
     engine::PlayerPrefs::Save();
-    return app.Run();
+    try {
+        return app.Run();
+    } catch (const engine::SceneError& error) {  // a template that cannot be cloned mid-game
+        std::fprintf(stderr, "sploof: %s\n", error.what());
+        engine::PlayerPrefs::Save();
+        return 1;
+    }
 }
 
 int OpenAndRun(const Options& options, backend::RunSettings settings, const std::filesystem::path& dataFolder,

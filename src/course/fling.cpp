@@ -95,6 +95,10 @@ void Fling::OnCollisionEnter2D(const engine::Collision2D& collision) {
 
 void Fling::OnCollisionExit2D(const engine::Collision2D& collision) {
     if (collision.tag() == "Wall") {
+        // A wall hit is the blob leaving a wall; the wave freezing it (its body turned static)
+        // also ends the contact, and is no hit.
+        const engine::Rigidbody2D* body = _rigidbody.get();
+        if (body && body->bodyType() != engine::RigidbodyType2D::Dynamic) return;
         if (_particleSystem) _particleSystem->Play();
         SploofGame::GameManager::Instance().IncrementWallCollisions();
         SploofGame::AudioManager::Instance().PlayWallcollision();

@@ -265,6 +265,24 @@ TEST_F(FlingTest, LeavingAWallCountsAHitWithABurstAndASound) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Sploof.wallCollisions"), 1);
 }
 
+TEST_F(FlingTest, FreezingTheBlobAtAWallCountsNoHit) {
+    Load(kBlobAndWall);
+    auto& probe = Blob().AddComponent<ContactProbe>();
+    fling().StartGame();
+    Release({0.5f, 1.0f}, {0.0f, 1.0f});
+    for (int i = 0; i < 120 && probe.events.empty(); ++i) Frames(1);
+    ASSERT_FALSE(probe.events.empty());
+
+    body().SetBodyType(engine::RigidbodyType2D::Static);  // as the wave does when it catches the blob
+    Frames(2);
+    ASSERT_EQ(probe.events.size(), 2u);
+    EXPECT_FALSE(probe.events.back().begin);
+    EXPECT_FALSE(Debug::Contains("PLaying wall collision audio."));
+    EXPECT_TRUE(audio_->Played().empty());
+    SploofGame::GameManager::Instance().EndGame();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Sploof.wallCollisions"), 0);
+}
+
 using FlingOnTheCourse = support::RunSceneTest;
 
 TEST_F(FlingOnTheCourse, AScriptedSwipeFlingsTheBlobAndTheGraceEndsTheAim) {

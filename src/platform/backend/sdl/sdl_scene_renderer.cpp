@@ -34,9 +34,23 @@ bool SdlSceneRenderer::SavePng(const std::filesystem::path& file, std::string& e
     }
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) == 0;
     if (!ok) error = SDL_GetError();
-    if (ok && IMG_SavePNG(surface, file.string().c_str()) != 0) {
-        error = IMG_GetError();
-        ok = false;
+    if (ok) {
+        // The file is closed here, so that a write that fails only at the close (a full disk
+        // holds back the buffered tail) is reported too.
+        SDL_RWops* out = SDL_RWFromFile(file.string().c_str(), "wb");
+        if (!out) {
+            error = SDL_GetError();
+            ok = false;
+        } else {
+            if (IMG_SavePNG_RW(surface, out, 0) != 0) {
+                error = IMG_GetError();
+                ok = false;
+            }
+            if (SDL_RWclose(out) != 0 && ok) {
+                error = SDL_GetError();
+                ok = false;
+            }
+        }
     }
     SDL_FreeSurface(surface);
     return ok;

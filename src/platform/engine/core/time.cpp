@@ -1,6 +1,7 @@
 #include "platform/engine/core/time.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/core/scene.h"
 
@@ -16,10 +17,16 @@ void Clock::BeginFrame(double realSeconds) {
     unscaledDelta_ = std::max(0.0, realSeconds);
     delta_ = std::min(unscaledDelta_, kMaxFrameTime);
     time_ += delta_;
+    stepsThisFrame_ = 0;
 }
 
 bool Clock::TakeFixedStep() {
     if (fixedTime_ + fixedStep_ > time_ + kEpsilon) return false;
+    if (stepsThisFrame_ >= kMaxFixedStepsPerFrame) {
+        fixedTime_ += std::floor((time_ + kEpsilon - fixedTime_) / fixedStep_) * fixedStep_;
+        return false;
+    }
+    ++stepsThisFrame_;
     fixedTime_ += fixedStep_;
     return true;
 }

@@ -10,10 +10,14 @@ class Clock {
 public:
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
     static constexpr double kDefaultFixedStep = 0.02;
+    /// Physics steps a frame may take; a frame that would need more drops the rest of its
+    /// backlog, so that a tiny step or a long stall never stops the game in one frame.
+    static constexpr int kMaxFixedStepsPerFrame = 64;
 
     /// Starts a frame that took `realSeconds` of real time; the game's frame time is capped.
     void BeginFrame(double realSeconds);
-    /// Advances the physics clock by one step if game time has reached it; false otherwise.
+    /// Advances the physics clock by one step if game time has reached it and the frame has
+    /// steps left; false otherwise.
     bool TakeFixedStep();
 
     double time() const { return time_; }
@@ -31,6 +35,7 @@ private:
     double fixedTime_ = 0.0;
     double fixedStep_ = kDefaultFixedStep;
     std::int64_t frame_ = 0;
+    int stepsThisFrame_ = 0;
 };
 
 /// The current scene's clock, as game code reads it.

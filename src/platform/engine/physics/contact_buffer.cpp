@@ -38,7 +38,14 @@ bool Before(ObjectId a, ObjectId b) {
 
 ContactBuffer::ContactBuffer() {
     pairs_.reserve(kReservedPairs);
+    index_.reserve(kReservedPairs);
     events_.reserve(kReservedEvents);
+}
+
+std::size_t ContactBuffer::PairKeyHash::operator()(const PairKey& key) const {
+    std::uint64_t h = (std::uint64_t{key.a.index} << 32 | key.a.generation) * 0x9E3779B97F4A7C15ull;
+    h ^= (std::uint64_t{key.b.index} << 32 | key.b.generation) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
 }
 
 void ContactBuffer::BeginContact(b2Contact* contact) {
@@ -73,10 +80,30 @@ void ContactBuffer::EndContact(b2Contact* contact) {
 }
 
 std::size_t ContactBuffer::Find(ObjectId a, ObjectId b) const {
+    const auto found = index_.find({a, b});
+    return found == index_.end() ? pairs_.size() : found->second;
+}
+
+void ContactBuffer::Remove(std::size_t i) {
+    Pair& pair = pairs_[i];
+    index_.erase({pair.a, pair.b});
+    pair.ended = true;
+    ++ended_;
+}
+
+void ContactBuffer::Compact() {
+    if (ended_ == 0) return;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        if (pairs_[i].a == a && pairs_[i].b == b) return i;
+        if (pairs_[i].ended) continue;
+        if (kept != i) {
+            pairs_[kept] = pairs_[i];
+            index_[{pairs_[kept].a, pairs_[kept].b}] = kept;
+        }
+        ++kept;
     }
-    return pairs_.size();
+    pairs_.resize(kept);
+    ended_ = 0;
 }
 
 void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger, bool reported) {
@@ -88,6 +115,7 @@ void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger, bool reported) {
         pair.held = false;  // touching again after a structural change: no events
         return;
     }
+    index_.emplace(PairKey{a, b}, pairs_.size());
     pairs_.push_back({a, b, 1, trigger, reported, false, 0});
     if (reported) events_.push_back({a, b, true, trigger, {}});
 }
@@ -107,30 +135,27 @@ void ContactBuffer::End(ObjectId a, ObjectId b) {
         return;
     }
     if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
-    pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+    Remove(i);
 }
 
 void ContactBuffer::StepTaken() {
     ++steps_;
-    for (std::size_t i = 0; i < pairs_.size();) {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
         const Pair& pair = pairs_[i];
-        if (pair.held && pair.fixtures == 0 && pair.heldAfter < steps_) {
+        if (!pair.ended && pair.held && pair.fixtures == 0 && pair.heldAfter < steps_) {
             if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, {}});
-            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+            Remove(i);
         }
     }
+    Compact();
 }
 
 void ContactBuffer::EndPairsOf(ObjectId collider, bool leaving) {
-    for (std::size_t i = 0; i < pairs_.size();) {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
         const Pair& pair = pairs_[i];
-        if (pair.a == collider || pair.b == collider) {
+        if (!pair.ended && (pair.a == collider || pair.b == collider)) {
             if (pair.reported) events_.push_back({pair.a, pair.b, false, pair.trigger, leaving ? collider : ObjectId{}});
-            pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
+            Remove(i);
         }
     }
 }

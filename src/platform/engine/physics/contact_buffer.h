@@ -9,11 +9,16 @@
 //
 // A pair with a one-way collider is reported only from the first step in which its contact
 // holds (PreSolve leaves it enabled); a pair that passes through without holding has no events.
+//
+// Pairs are found through a hash index, and ended pairs leave a gap that the next step closes,
+// so that the bookkeeping stays linear in the number of contacts (a pile of bodies that all
+// touch each other makes hundreds of thousands of pairs).
 #pragma once
 
 #include <box2d/b2_world_callbacks.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/object.h"
@@ -45,7 +50,7 @@ public:
     /// The pairs of a collider end now; with `leaving`, its side gets no events.
     void EndPairsOf(ObjectId collider, bool leaving);
 
-    int pairCount() const { return static_cast<int>(pairs_.size()); }
+    int pairCount() const { return static_cast<int>(index_.size()); }
     std::vector<ContactEvent>& events() { return events_; }
 
 private:
@@ -57,13 +62,28 @@ private:
         bool reported;  // its begin event has been sent
         bool held;
         std::uint64_t heldAfter;  // steps taken when it was held
+        bool ended = false;       // a gap until the next compaction
+    };
+    struct PairKey {
+        ObjectId a;
+        ObjectId b;
+        friend bool operator==(const PairKey&, const PairKey&) = default;
+    };
+    struct PairKeyHash {
+        std::size_t operator()(const PairKey& key) const;
     };
 
     void Begin(ObjectId a, ObjectId b, bool trigger, bool reported);
     void End(ObjectId a, ObjectId b);
+    /// The pair's place in pairs_, or pairs_.size() when it does not touch.
     std::size_t Find(ObjectId a, ObjectId b) const;
+    void Remove(std::size_t i);
+    /// Closes the gaps of ended pairs, keeping the order of the others.
+    void Compact();
 
     std::vector<Pair> pairs_;
+    std::unordered_map<PairKey, std::size_t, PairKeyHash> index_;
+    std::size_t ended_ = 0;
     std::vector<ContactEvent> events_;
     int holding_ = 0;
     std::uint64_t steps_ = 0;  // physics steps taken

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -20,7 +21,9 @@ public:
     const std::string& name() const { return name_; }
     /// Builds the subtree (under `parent`, or as a root) inside the scene's current
     /// construction; use Scene::Instantiate to clone it. Throws SceneError on a bad template.
-    SceneObject& Build(Scene& scene, SceneObject* parent) const;
+    /// `templatesReferenced`, when given, receives the templates its fields name.
+    SceneObject& Build(Scene& scene, SceneObject* parent,
+                       std::set<std::string>* templatesReferenced = nullptr) const;
 
 private:
     std::string name_;

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct BuildContext {
     bool buildingTemplate = false;
     SceneObject* templateRoot = nullptr;
     std::vector<PendingReference> references;
+    std::string templateName;                   // of the template being built, if any
+    std::set<std::string> templatesReferenced;  // templates its fields clone
+    std::size_t objectsBuilt = 0;
 
     SceneObject& BuildObject(const nlohmann::json& spec, SceneObject* parent, const std::string& pointer);
     /// Binds every deferred reference; a path that names nothing stops the load.

@@ -5,12 +5,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/core/text_excerpt.h"
+
 namespace engine {
 
 class SceneError : public std::runtime_error {
 public:
+    /// The pointer and the text are cut short when outside input made them long.
     SceneError(const std::string& file, const std::string& pointer, const std::string& what)
-        : std::runtime_error(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what) {}
+        : std::runtime_error(file + ": " + (pointer.empty() ? "/" : Excerpt(pointer, 200)) + ": " +
+                             Excerpt(what, 400)) {}
 };
 
 }  // namespace engine

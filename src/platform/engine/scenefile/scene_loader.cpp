@@ -1,9 +1,15 @@
 #include "platform/engine/scenefile/scene_loader.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <map>
+#include <set>
 
 #include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/text_excerpt.h"
+#include "platform/engine/storage/file_reading.h"
 #include "platform/engine/scenefile/prefab.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_builder.h"
@@ -12,6 +18,34 @@
 namespace engine {
 namespace {
 using nlohmann::json;
+
+// Limits that no designer meets but that stop hostile input before it costs the machine.
+constexpr std::size_t kMaxFileBytes = 32 << 20;
+constexpr int kMaxNesting = 128;           // arrays and objects inside one another
+constexpr std::size_t kMaxObjects = 20000; // objects built by one load or one clone
+constexpr float kMinPhysicsStep = 0.001f;
+constexpr float kMaxPhysicsStep = 1.0f;
+
+// Where the text nests deeper than kMaxNesting (byte offset), or npos. JSON's own parser
+// copes with any depth, but the loader and the copies of templates walk values recursively.
+std::size_t TooDeepAt(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
 
 std::string KindOf(const json& j) {
     switch (j.type()) {
@@ -55,7 +89,7 @@ void CheckKeys(const json& spec, std::initializer_list<std::string_view> allowed
     for (const auto& [key, value] : spec.items()) {
         bool known = false;
         for (std::string_view a : allowed) known = known || key == a;
-        if (!known) r.At(key).Fail(std::string("unknown key \"") + key + "\" of " + what);
+        if (!known) r.At(key).Fail(std::string("unknown key \"") + Excerpt(key) + "\" of " + what);
     }
 }
 
@@ -94,7 +128,7 @@ void BindComponent(SceneObject& object, const json& spec, const FieldReader& r) 
     const json& typeName = spec["type"];
     if (!typeName.is_string()) r.At("type").Expected("the name of a component type", typeName);
     const auto* type = ComponentRegistry::Get().Find(typeName.get<std::string>());
-    if (!type) r.At("type").Fail("unknown component type \"" + typeName.get<std::string>() + "\"");
+    if (!type) r.At("type").Fail("unknown component type \"" + Excerpt(typeName.get<std::string>()) + "\"");
 
     std::unique_ptr<Component> component = type->create();
     for (const auto& [key, value] : spec.items()) {
@@ -106,7 +140,7 @@ void BindComponent(SceneObject& object, const json& spec, const FieldReader& r) 
             continue;
         }
         const FieldBinding* field = type->FindField(key);
-        if (!field) r.At(key).Fail("unknown field \"" + key + "\" of " + type->name);
+        if (!field) r.At(key).Fail("unknown field \"" + Excerpt(key) + "\" of " + type->name);
         field->read(*component, value, r.At(key));
     }
     for (const FieldBinding& field : type->fields) {
@@ -136,16 +170,17 @@ void FieldReader::DeferReference(std::string path, std::string wanted, std::func
 
 const Prefab& FieldReader::FindPrefab(const std::string& name) const {
     const Prefab* prefab = context_.scene.GetPrefab(name);
-    if (!prefab) Fail("reference to nothing: no template named \"" + name + "\"");
+    if (!prefab) Fail("reference to nothing: no template named \"" + Excerpt(name) + "\"");
+    if (!context_.templateName.empty()) context_.templatesReferenced.insert(name);
     return *prefab;
 }
 
 std::filesystem::path FieldReader::AssetFile(const std::string& relative) const {
     const std::filesystem::path file = context_.assetRoot / relative;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) Fail("missing asset file \"" + file.string() + "\"");
+    if (!std::filesystem::is_regular_file(file, error)) Fail("missing asset file \"" + Excerpt(file.string(), 200) + "\"");
     std::ifstream probe(file, std::ios::binary);
-    if (!probe) Fail("unreadable asset file \"" + file.string() + "\"");
+    if (!probe) Fail("unreadable asset file \"" + Excerpt(file.string(), 200) + "\"");
     return file;
 }
 
@@ -160,6 +195,10 @@ SceneObject& BuildContext::BuildObject(const json& spec, SceneObject* parent, co
     std::string name;
     FieldTraits<std::string>::Read(spec["name"], name, r.At("name"));
 
+    if (++objectsBuilt > kMaxObjects) {
+        r.Fail("more than " + std::to_string(kMaxObjects) + " objects (expected at most that many in one " +
+               (buildingTemplate ? "template)" : "scene file)"));
+    }
     SceneObject& object = scene.CreateObject(name, parent);
     if (buildingTemplate && !templateRoot) templateRoot = &object;
     if (spec.contains("tag")) {
@@ -203,40 +242,93 @@ void BuildContext::ResolveReferences() {
         } else {
             target = scene.Find(ref.path);
         }
-        if (!target) throw SceneError(file, ref.pointer, "reference to nothing: no object at \"" + ref.path + "\"");
+        if (!target) {
+            throw SceneError(file, ref.pointer,
+                             "reference to nothing: no object at \"" + Excerpt(ref.path) + "\"" +
+                                 (ref.templateRoot && !ref.path.starts_with("~")
+                                      ? " (inside a template, name its own objects by \"~/\" paths)"
+                                      : ""));
+        }
         if (!ref.bind(*target)) {
             throw SceneError(file, ref.pointer,
-                             "reference to nothing: \"" + ref.path + "\" has no " + ref.wanted);
+                             "reference to nothing: \"" + Excerpt(ref.path) + "\" has no " + ref.wanted);
         }
     }
     references.clear();
 }
 
-SceneObject& Prefab::Build(Scene& scene, SceneObject* parent) const {
-    BuildContext context{scene, file_, assetRoot_, true, nullptr, {}};
+SceneObject& Prefab::Build(Scene& scene, SceneObject* parent, std::set<std::string>* templatesReferenced) const {
+    BuildContext context{scene, file_, assetRoot_, true, nullptr, {}, {}, {}, 0};
+    context.templateName = name_;
     SceneObject& root = context.BuildObject(spec_, parent, "/templates/" + Escape(name_));
     context.ResolveReferences();
+    if (templatesReferenced) *templatesReferenced = std::move(context.templatesReferenced);
     return root;
 }
 
+namespace {
+
+// A template that clones itself, directly or through others, multiplies without end: the
+// load refuses it, naming the first template of such a cycle.
+void CheckTemplatesDoNotSpawnThemselves(const std::map<std::string, std::set<std::string>>& uses,
+                                        const std::string& file) {
+    enum class Mark { Unseen, Open, Done };
+    std::map<std::string, Mark> marks;
+    std::function<void(const std::string&, std::vector<std::string>&)> visit =
+        [&](const std::string& name, std::vector<std::string>& chain) {
+            Mark& mark = marks[name];
+            if (mark == Mark::Done) return;
+            if (mark == Mark::Open) {
+                std::string cycle;
+                for (auto it = std::find(chain.begin(), chain.end(), name); it != chain.end(); ++it) {
+                    cycle += "\"" + Excerpt(*it) + "\" -> ";
+                }
+                throw SceneError(file, "/templates/" + Escape(name),
+                                 "a template that spawns itself (" + cycle + "\"" + Excerpt(name) +
+                                     "\"); expected templates that clone only other templates");
+            }
+            mark = Mark::Open;
+            chain.push_back(name);
+            if (const auto found = uses.find(name); found != uses.end()) {
+                for (const std::string& used : found->second) visit(used, chain);
+            }
+            chain.pop_back();
+            marks[name] = Mark::Done;
+        };
+    for (const auto& [name, used] : uses) {
+        std::vector<std::string> chain;
+        visit(name, chain);
+    }
+}
+
+}  // namespace
+
 void SceneLoader::Load(Scene& scene, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string(), "", "cannot read the scene file");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::filesystem::path folder = file.parent_path();
-    LoadText(scene, text.str(), file.string(), folder.has_parent_path() ? folder.parent_path() : folder);
+    const FileText read = ReadRegularFile(file, kMaxFileBytes);
+    if (read.absent) throw SceneError(file.string(), "", "cannot read the scene file");
+    if (!read.problem.empty()) throw SceneError(file.string(), "", "cannot read the scene file: " + read.problem);
+    // Assets sit in the parent of the scene's folder, wherever the path was given from.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    const std::filesystem::path folder = (error ? file : absolute).parent_path();
+    LoadText(scene, read.text, file.string(), folder.has_parent_path() ? folder.parent_path() : folder);
 }
 
 void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& fileLabel,
                            const std::filesystem::path& assetRoot) {
+    if (const std::size_t deep = TooDeepAt(text); deep != std::string::npos) {
+        throw SceneError(fileLabel, "", "values nested too deep at " + LineAndColumn(text, deep) + " (expected at most " +
+                                            std::to_string(kMaxNesting) + " levels of arrays and objects)");
+    }
     json document;
     try {
         document = json::parse(text);
     } catch (const json::parse_error& e) {
         throw SceneError(fileLabel, "", "malformed JSON at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0));
+    } catch (const json::exception& e) {  // a number beyond a double, say
+        throw SceneError(fileLabel, "", "unusable JSON: " + Excerpt(e.what(), 120));
     }
-    BuildContext context{scene, fileLabel, assetRoot, false, nullptr, {}};
+    BuildContext context{scene, fileLabel, assetRoot, false, nullptr, {}, {}, {}, 0};
     const FieldReader root(context, "");
     if (!document.is_object()) root.Expected("a scene object", document);
     CheckKeys(document, {"physics", "objects", "templates"}, root, "a scene");
@@ -252,7 +344,10 @@ void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
         if (physics.contains("step")) {
             float step = 0.02f;
             FieldTraits<float>::Read(physics["step"], step, r.At("step"));
-            if (!(step > 0.0f)) r.At("step").Fail("expected a positive number of seconds");
+            if (!(step >= kMinPhysicsStep && step <= kMaxPhysicsStep)) {
+                r.At("step").Fail(fmt::format("expected a number of seconds from {} to {}", kMinPhysicsStep,
+                                              kMaxPhysicsStep));
+            }
             scene.clock().setFixedStep(step);
         }
     }
@@ -273,10 +368,16 @@ void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
         }
         context.ResolveReferences();
         // Every template is built once and thrown away, so a bad one stops the load now rather
-        // than the first clone later.
+        // than the first clone later. It is built under a stand-in parent, as a clone is built
+        // under its spawner, so that a path that only works at the scene's root fails here.
         const std::size_t mark = scene.constructionMark();
         if (document.contains("templates")) {
-            for (const auto& [name, spec] : document["templates"].items()) scene.GetPrefab(name)->Build(scene, nullptr);
+            SceneObject& standIn = scene.CreateObject("");
+            std::map<std::string, std::set<std::string>> uses;
+            for (const auto& [name, spec] : document["templates"].items()) {
+                scene.GetPrefab(name)->Build(scene, &standIn, &uses[name]);
+            }
+            CheckTemplatesDoNotSpawnThemselves(uses, fileLabel);
         }
         scene.DiscardConstructed(mark);
     } catch (...) {
