@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-SALT = "A sentence of forty-four characters for kills"  # a salt of the test's own
+SALT = "A sentence of forty-four characters for kill"  # a salt of the test's own
 assert len(SALT) == 44
 
 def digest(score, games, walls):
