@@ -1,7 +1,6 @@
 #include "run/audio_manager.h"
 
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/core/scene.h"
 #include "platform/engine/core/scene_object.h"
 
 namespace SploofGame {
@@ -21,12 +20,11 @@ void AudioManager::Reflect(engine::FieldList<AudioManager>& fields) {
 }
 
 AudioManager& AudioManager::Instance() {
-    if (!_audioManager) _audioManager = &engine::Scene::Current().CreateDetached<AudioManager>();
-    return *_audioManager;
+    return _audioManager.Get();
 }
 
 void AudioManager::Awake() {
-    _audioManager = this;
+    _audioManager.Register(*this);
     source = sceneObject()->GetComponent<engine::SoundSource>();
 }
 

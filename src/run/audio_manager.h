@@ -9,6 +9,7 @@
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/single_instance.h"
 #include "platform/engine/audio/sound_source.h"
 
 namespace SploofGame {
@@ -47,7 +48,7 @@ private:
     Clip buttonPress;
     engine::Ref<engine::SoundSource> source;
 
-    static inline engine::Ref<AudioManager> _audioManager;
+    static inline engine::SingleInstance<AudioManager> _audioManager;
 };
 
 }  // namespace SploofGame

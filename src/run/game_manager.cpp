@@ -4,7 +4,6 @@
 
 #include "anim/yield_utility.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/core/scene.h"
 #include "platform/engine/core/transform.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 #include "run/audio_manager.h"
@@ -52,8 +51,7 @@ void GameManager::Reflect(engine::FieldList<GameManager>& fields) {
 }
 
 GameManager& GameManager::Instance() {
-    if (!_gameManager) _gameManager = &engine::Scene::Current().CreateDetached<GameManager>();
-    return *_gameManager;
+    return _gameManager.Get();
 }
 
 void GameManager::Awake() {
@@ -61,7 +59,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    _gameManager = this;
+    _gameManager.Register(*this);
     if (_camera) {
         cameraStartPosition = _camera->transform().position();
     } else {

@@ -16,6 +16,7 @@
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/single_instance.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
 #include "run/run_collaborators.h"
@@ -68,7 +69,7 @@ private:
     engine::Vector3 cameraStartPosition{0.0f};
     engine::Ref<engine::ClipAnimation> highScoreAnimation;
     int googleHighScore = 0;
-    static inline engine::Ref<GameManager> _gameManager;
+    static inline engine::SingleInstance<GameManager> _gameManager;
     engine::Ref<engine::TextLabel> scoreText;
     engine::Ref<engine::TextLabel> highScoreText;
     int gameCount = 0;

@@ -4,7 +4,6 @@
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/ui/rect_transform.h"
-#include "platform/engine/core/scene.h"
 #include "run/audio_manager.h"
 #include "run/game_manager.h"
 #include "services/achievements.h"
@@ -27,18 +26,13 @@ void GameStartPopUp::Reflect(engine::FieldList<GameStartPopUp>& fields) {
 }
 
 GameStartPopUp& GameStartPopUp::Instance() {
-    if (!_gamestartPopup) {
-        GameStartPopUp& bare = engine::Scene::Current().CreateDetached<GameStartPopUp>();
-        _gamestartPopup = &bare;
-        Register(bare);
-    }
-    return *_gamestartPopup;
+    return _gamestartPopup.Get([](GameStartPopUp& bare) { Register(bare); });
 }
 
 void GameStartPopUp::Start() { StartCoroutine(StartUp()); }
 
 engine::Task GameStartPopUp::StartUp() {
-    _gamestartPopup = this;
+    _gamestartPopup.Register(*this);
     Register(*this);
     co_await YieldUtility::GetWaitForSeconds(0.5f);
     Display();

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/button.h"
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/single_instance.h"
 #include "run/run_collaborators.h"
 
 namespace SploofGame {
@@ -37,7 +38,7 @@ private:
     void OpenCredits();
     void AnimatePopup(float t, float progress);
 
-    static inline engine::Ref<GameStartPopUp> _gamestartPopup;
+    static inline engine::SingleInstance<GameStartPopUp> _gamestartPopup;
     engine::Vector3 startPosition{0.0f};
     engine::Vector3 endPosition{0.0f};
     float duration = 0.5f;

@@ -2,7 +2,6 @@
 
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/core/scene.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 
 using gameservices::MobileServicesRuntime;
@@ -14,8 +13,7 @@ constexpr const char* kWelcome = "Welcome!";
 }
 
 Achievements& Achievements::Instance() {
-    if (!_achievements) _achievements = &engine::Scene::Current().CreateDetached<Achievements>();
-    return *_achievements;
+    return _achievements.Get();
 }
 
 void Achievements::ShowAchievemenstUI() {

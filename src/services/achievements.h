@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/single_instance.h"
 
 class Achievements : public engine::Component {
 public:
@@ -24,5 +25,5 @@ private:
     /// Logs the name of each achievement of the client's configuration.
     void GetAllAchievements();
 
-    static inline engine::Ref<Achievements> _achievements;
+    static inline engine::SingleInstance<Achievements> _achievements;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/core/scene.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 
 using gameservices::MobileServicesRuntime;
@@ -10,8 +9,7 @@ using gameservices::MobileServicesRuntime;
 ENGINE_REGISTER_COMPONENT(Leaderboard, "Leaderboard")
 
 Leaderboard& Leaderboard::Instance() {
-    if (!_leaderboard) _leaderboard = &engine::Scene::Current().CreateDetached<Leaderboard>();
-    return *_leaderboard;
+    return _leaderboard.Get();
 }
 
 void Leaderboard::LoadFromLeaderboard(gameservices::GameServicesClient::ScoreLoadedCallback onLoad) {

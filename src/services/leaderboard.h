@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/single_instance.h"
 #include "platform/gameservices/game_services_client.h"
 
 class Leaderboard : public engine::Component {
@@ -22,5 +23,5 @@ public:
     void ShowLeaderboard();
 
 private:
-    static inline engine::Ref<Leaderboard> _leaderboard;
+    static inline engine::SingleInstance<Leaderboard> _leaderboard;
 };

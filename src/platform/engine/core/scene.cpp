@@ -1,6 +1,7 @@
 #include "platform/engine/core/scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/engine/scenefile/prefab.h"
 
@@ -9,6 +10,17 @@ namespace {
 std::vector<Scene*>& LiveScenes() {
     static std::vector<Scene*> scenes;
     return scenes;
+}
+
+// The scenes made current by the open scopes, innermost last.
+std::vector<Scene*>& CurrentStack() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+
+void EraseLast(std::vector<Scene*>& scenes, const Scene* scene) {
+    const auto it = std::find(scenes.rbegin(), scenes.rend(), scene);
+    if (it != scenes.rend()) scenes.erase(std::next(it).base());
 }
 
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out, bool activeOnly) {
@@ -28,6 +40,8 @@ Scene::Scene() : tasks_(std::make_unique<TaskScheduler>(clock_)) {
 Scene::~Scene() {
     auto& scenes = LiveScenes();
     scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+    auto& current = CurrentStack();
+    current.erase(std::remove(current.begin(), current.end(), this), current.end());
     components_.clear();
     pendingAwake_.clear();
     roots_.clear();
@@ -37,7 +51,12 @@ Scene::~Scene() {
     systems_.clear();
 }
 
+Scene::CurrentScope::CurrentScope(Scene& scene) : scene_(scene) { CurrentStack().push_back(&scene); }
+
+Scene::CurrentScope::~CurrentScope() { EraseLast(CurrentStack(), &scene_); }
+
 Scene& Scene::Current() {
+    if (const auto& current = CurrentStack(); !current.empty()) return *current.back();
     auto& scenes = LiveScenes();
     if (!scenes.empty()) return *scenes.back();
     static Scene fallback;
@@ -234,6 +253,7 @@ void Scene::AddPrefab(std::unique_ptr<Prefab> prefab) {
 
 SceneObject& Scene::Instantiate(const Prefab& prefab, const Vector3& position,
                                 const Quaternion& rotation, SceneObject* parent) {
+    const CurrentScope current(*this);
     BeginConstruction();
     const std::size_t mark = constructionMark();
     SceneObject* root = nullptr;
@@ -251,6 +271,7 @@ SceneObject& Scene::Instantiate(const Prefab& prefab, const Vector3& position,
 }
 
 void Scene::Frame(double realSeconds) {
+    const CurrentScope current(*this);
     clock_.BeginFrame(realSeconds);
     while (clock_.TakeFixedStep()) {
         ForEachSystem(&SceneSystem::FixedStep);

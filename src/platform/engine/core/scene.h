@@ -31,8 +31,22 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    /// The scene most recently created and still alive (an empty one if there is none).
+    /// The scene that game code reads through the static accessors (Time, Input, Camera::main,
+    /// the single instances): the innermost one whose frame, load or clone is running; outside
+    /// of those, the scene most recently created and still alive; an empty one if there is none.
     static Scene& Current();
+
+    /// Makes a scene current until the scope ends; scopes nest, the innermost one wins.
+    class CurrentScope {
+    public:
+        explicit CurrentScope(Scene& scene);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
 
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     /// A component that belongs to no scene object; it gets no hooks and dies with the scene.

@@ -316,6 +316,7 @@ void SceneLoader::Load(Scene& scene, const std::filesystem::path& file) {
 
 void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& fileLabel,
                            const std::filesystem::path& assetRoot) {
+    const Scene::CurrentScope current(scene);
     if (const std::size_t deep = TooDeepAt(text); deep != std::string::npos) {
         throw SceneError(fileLabel, "", "values nested too deep at " + LineAndColumn(text, deep) + " (expected at most " +
                                             std::to_string(kMaxNesting) + " levels of arrays and objects)");
