@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,23 @@ TEST(InstantiateTest, ClonesAtAPlaceUnderAParentWithReferencesRemapped) {
     // the holder.
     const Vector3 childAt = first.transform().Find("Child")->position();
     EXPECT_NEAR(glm::distance(childAt, Vector3(3, 4, 0) + turn * Vector3(2, 0, 0)), 0.0f, 1e-4f);
+}
+
+TEST(RefDeathTest, ArrowOrStarOnADeadOrEmptyReferenceStopsWithTheTypeAndThePlace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::Scene scene;
+    SceneObject& doomed = scene.CreateObject("Doomed");
+    const Ref<Host> dead(doomed.AddComponent<Host>());
+    const int madeOn = __LINE__ - 1;
+    scene.Destroy(doomed);
+    scene.Frame(0.02);
+    const Ref<Host> empty;
+
+    EXPECT_DEATH(dead->OnDestroy(),
+                 "Ref<.*Host> dereferenced while dead.*reference_test.cpp:" + std::to_string(madeOn));
+    EXPECT_DEATH((*empty).OnDestroy(), "Ref<.*Host> dereferenced while empty: it was never set");
+    EXPECT_EQ(dead.get(), nullptr) << "get and the bool test still read it as null";
+    EXPECT_FALSE(empty);
 }
 
 }  // namespace

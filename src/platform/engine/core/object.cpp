@@ -1,5 +1,8 @@
 #include "platform/engine/core/object.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
 namespace {
 struct Slot {
@@ -50,6 +53,14 @@ Object* Object::Resolve(ObjectId id) {
     if (id.index >= registry.slots.size()) return nullptr;
     const Slot& slot = registry.slots[id.index];
     return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+void FailDeadReference(const std::string& type, bool wasSet, const std::source_location& madeAt) {
+    std::fprintf(stderr, "Ref<%s> dereferenced while %s (reference made at %s:%u, in %s)\n", type.c_str(),
+                 wasSet ? "dead: what it named was destroyed" : "empty: it was never set", madeAt.file_name(),
+                 static_cast<unsigned>(madeAt.line()), madeAt.function_name());
+    std::fflush(stderr);
+    std::abort();
 }
 
 }  // namespace engine

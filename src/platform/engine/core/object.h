@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
+#include <string>
 #include <vector>
+
+#include "platform/engine/core/type_names.h"
 
 namespace engine {
 
@@ -33,17 +37,24 @@ private:
     ObjectId id_;
 };
 
-/// A checked, non-owning reference to a scene object or component.
+/// Ends the program with a message naming the type, whether the reference was ever set, and the
+/// place where it was made.
+[[noreturn]] void FailDeadReference(const std::string& type, bool wasSet, const std::source_location& madeAt);
+
+/// A checked, non-owning reference to a scene object or component. `get` and the bool test
+/// read a dead or empty reference as null; `->` and `*` on one end the program with a message
+/// (the type, and where the reference was made) instead of dereferencing null.
 template <typename T>
 class Ref {
 public:
-    Ref() = default;
-    Ref(T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
-    Ref(T& target) : Ref(&target) {}
+    Ref(std::source_location madeAt = std::source_location::current()) : madeAt_(madeAt) {}
+    Ref(T* target, std::source_location madeAt = std::source_location::current())
+        : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}), madeAt_(madeAt) {}
+    Ref(T& target, std::source_location madeAt = std::source_location::current()) : Ref(&target, madeAt) {}
 
     T* get() const { return static_cast<T*>(Object::Resolve(id_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     bool alive() const { return get() != nullptr; }
     void reset() { id_ = {}; }
@@ -51,7 +62,14 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
 
 private:
+    T* Checked() const {
+        T* target = get();
+        if (!target) FailDeadReference(TypeName<T>(), id_.index != 0, madeAt_);
+        return target;
+    }
+
     ObjectId id_;
+    std::source_location madeAt_;
 };
 
 }  // namespace engine
