@@ -1,6 +1,20 @@
 // Base of every script and engine component. The scene calls its hooks in the frame order of
 // the engine: Awake and OnEnable when it comes to life, Start before its first Update, Update,
 // LateUpdate, OnDisable, OnDestroy, and the contact and trigger hooks after each physics step.
+//
+// Order over a subtree (objects depth first, parent before children, each object's components
+// in the order they were added):
+// - Load and clone: every Awake of what was built first, then every OnEnable, in that order;
+//   components on inactive objects wait for their activation, disabled ones get Awake only.
+// - Activation (SetActive(true), or a move under an active parent): per component, Awake (the
+//   first time) then OnEnable; the subtree of a child that is inactive itself is skipped.
+// - Deactivation: per component, OnDisable and its frame tasks stop; children that are
+//   inactive themselves are already disabled and are skipped.
+// - Destroy, at the end of the frame: OnDisable over the whole subtree first, then OnDestroy
+//   over it (only for components that had their Awake); references read as dead from then on.
+// - Start: in the frame's Start pass before the Update pass, in the scene's creation order of
+//   components. A component enabled during that pass behind the point the pass has reached gets
+//   its Start and first Update in the next frame; one ahead of it, in this frame.
 #pragma once
 
 #include <string>

@@ -84,7 +84,17 @@ public:
     SceneObject& Instantiate(const Prefab& prefab, const Vector3& position,
                              const Quaternion& rotation, SceneObject* parent = nullptr);
 
-    /// Runs one frame that took `realSeconds` of real time.
+    /// Runs one frame that took `realSeconds` of real time, with this scene current:
+    ///  1. the clock starts the frame (game time advances by at most 1/3 s);
+    ///  2. for each physics step now due: the systems' FixedStep (physics: step, then its contact
+    ///     and trigger hooks), then the frame tasks waiting for the physics step;
+    ///  3. the systems' BeginFrame (this frame's input, button clicks);
+    ///  4. the Start pass, then the Update pass, over components in creation order;
+    ///  5. the frame tasks waiting for the next frame or for seconds of game time;
+    ///  6. the LateUpdate pass;
+    ///  7. the systems' Render, then the frame tasks waiting for the end of the frame;
+    ///  8. the destroys asked for during the frame (see component.h for their hook order);
+    ///  9. the systems' EndFrame.
     void Frame(double realSeconds);
 
     Clock& clock() { return clock_; }
