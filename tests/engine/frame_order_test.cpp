@@ -7,6 +7,7 @@
 
 #include "engine/frame_probe.h"
 #include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/hook_logger.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_loader.h"
@@ -101,5 +102,54 @@ TEST_F(FrameOrderTest, DestroyedSubtreeStillUpdatesThatFrameAndGoesAfterRender) 
     EXPECT_EQ(Take(), (Lines{"FixedStep frame 3", "BeginFrame frame 3", "Survivor: Update frame 3",
                              "Survivor: LateUpdate frame 3", "Render frame 3", "EndFrame frame 3"}));
 }
+
+// Enables the hook logger on its target from its Start.
+class TestEnabler : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<TestEnabler>& fields) { fields.Field("target", &TestEnabler::target); }
+    void Start() override { target->GetComponent<engine::HookLogger>()->SetEnabled(true); }
+
+private:
+    engine::Ref<engine::SceneObject> target;
+};
+
+ENGINE_REGISTER_COMPONENT(TestEnabler, "TestEnabler")
+
+struct EnabledByStart {
+    const char* name;
+    bool enabledFirst;  // listed ahead of the component that enables it
+    Lines firstFrame;
+    Lines secondFrame;
+};
+
+class EnabledByStartTest : public FrameOrderTest, public ::testing::WithParamInterface<EnabledByStart> {};
+
+// A component never updates before its Start: one that the Start loop has already passed starts
+// and updates from the next frame; one still ahead of it starts and updates in this frame.
+TEST_P(EnabledByStartTest, StartsBeforeItsFirstUpdate) {
+    const std::string late = R"({"name": "Late", "components": [{"type": "HookLogger", "label": "L", "enabled": false}]})";
+    const std::string starter = R"({"name": "Starter", "components": [{"type": "TestEnabler", "target": "Late"}]})";
+    Load(R"({"objects": [)" + (GetParam().enabledFirst ? late + ", " + starter : starter + ", " + late) + "]}");
+    EXPECT_EQ(Take(), (Lines{"L: Awake frame 0"}));
+    scene_.Frame(kFrame);
+    EXPECT_EQ(Take(), GetParam().firstFrame);
+    scene_.Frame(kFrame);
+    EXPECT_EQ(Take(), GetParam().secondFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, EnabledByStartTest,
+    ::testing::Values(
+        EnabledByStart{"AlreadyPassed", true,
+                       Lines{"FixedStep frame 1", "BeginFrame frame 1", "L: OnEnable frame 1", "Render frame 1",
+                             "EndFrame frame 1"},
+                       Lines{"FixedStep frame 2", "BeginFrame frame 2", "L: Start frame 2", "L: Update frame 2",
+                             "L: LateUpdate frame 2", "Render frame 2", "EndFrame frame 2"}},
+        EnabledByStart{"StillAhead", false,
+                       Lines{"FixedStep frame 1", "BeginFrame frame 1", "L: OnEnable frame 1", "L: Start frame 1",
+                             "L: Update frame 1", "L: LateUpdate frame 1", "Render frame 1", "EndFrame frame 1"},
+                       Lines{"FixedStep frame 2", "BeginFrame frame 2", "L: Update frame 2", "L: LateUpdate frame 2",
+                             "Render frame 2", "EndFrame frame 2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "broken.json: /objects/1/layer: unknown key \"layer\" of an object"},
         BrokenFile{"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "lastFrame": "3"}]}]})",
                    "broken.json: /objects/0/components/0/lastFrame: expected an integer, found a text"},
+        BrokenFile{"IntegerAbove32Bits", R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "lastFrame": 2147483648}]}]})",
+                   "broken.json: /objects/0/components/0/lastFrame: expected a 32-bit integer, found an integer"},
+        BrokenFile{"IntegerBelow32Bits", R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "lastFrame": -2147483649}]}]})",
+                   "broken.json: /objects/0/components/0/lastFrame: expected a 32-bit integer, found an integer"},
+        BrokenFile{"IntegerAboveSigned64Bits",
+                   R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "lastFrame": 18446744073709551615}]}]})",
+                   "broken.json: /objects/0/components/0/lastFrame: expected a 32-bit integer, found an integer"},
         BrokenFile{"WrongVectorElement", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "position": [1, "up"]}]})",
                    "broken.json: /objects/1/position/1: expected a number, found a text"},
         BrokenFile{"MissingName", R"({"objects": [)" SOUND_OBJECT R"(, {"children": []}]})",
@@ -89,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"MissingRequiredField", R"({"objects": [)" SOUND_OBJECT R"(, {"name": "B", "components": [{"type": "TestFollower"}]}]})",
                    "broken.json: /objects/1/components/0: missing required field \"target\" of TestFollower"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoaderTest, IntegersAtThe32BitLimitsLoad) {
+    for (const char* value : {"2147483647", "-2147483648"}) {
+        engine::Scene scene;
+        EXPECT_NO_THROW(engine::SceneLoader::LoadText(
+            scene, std::string(R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "lastFrame": )") + value + "}]}]}",
+            "limits.json", "."))
+            << value;
+    }
+}
 
 TEST(SceneLoaderTest, MissingFileIsNamedInTheMessage) {
     engine::Scene scene;
