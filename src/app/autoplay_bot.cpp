@@ -114,8 +114,8 @@ void AutoplayBot::FlingWhenSettled(engine::Scene& scene) {
     const float vx = (target->x - from.x) / flight;
 
     // A human hand: every fling is a little off, so narrow platforms are missed now and then.
-    const engine::Vector2 aimed{vx + engine::Random::Range(-kAimError, kAimError),
-                                vy * engine::Random::Range(1.0f - kPowerError, 1.0f + kPowerError)};
+    const engine::Vector2 aimed{vx + random_.Range(-kAimError, kAimError),
+                                vy * random_.Range(1.0f - kPowerError, 1.0f + kPowerError)};
     const auto* fling = blob->GetComponent<Fling>();
     if (!fling) return;
     const engine::Vector2 swipe = SwipeFor(*fling, *body, static_cast<float>(scene.clock().fixedStep()), aimed);

@@ -13,6 +13,7 @@
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
+#include "platform/engine/core/random.h"
 #include "platform/engine/core/scene_system.h"
 
 
@@ -26,6 +27,10 @@ namespace app {
 
 class AutoplayBot : public engine::SceneSystem {
 public:
+    /// The bot's aim errors come from a random stream of its own, seeded from `seed` (salted
+    /// apart from the game's and the presentation's), so the course is the same with and
+    /// without the bot.
+    explicit AutoplayBot(std::uint32_t seed = 1) : random_(seed ^ 0x85ebca6bu) {}
     void EndFrame(engine::Scene& scene) override;
 
 private:
@@ -42,6 +47,7 @@ private:
     static engine::Vector2 SwipeFor(const Fling& fling, const engine::Rigidbody2D& body, float step,
                                     engine::Vector2 velocity);
 
+    engine::RandomStream random_;
     std::deque<Step> steps_;
     int cooldown_ = 0;
     int settledFrames_ = 0;

@@ -60,7 +60,10 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
         if (!options.input.empty()) {
             engine::InputSystem::Of(app.scene()).Play(engine::InputScript::Load(options.input));
         }
-        if (options.autoplay) app.scene().AddSystem<AutoplayBot>();
+        if (options.autoplay) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            app.scene().AddSystem<AutoplayBot>(options.seed.value_or(static_cast<std::uint32_t>(now)));
+        }
         if (hooks.loaded) hooks.loaded(app.scene());
     } catch (const engine::SceneError& error) {
         std::fprintf(stderr, "sploof: %s\n", error.what());
