@@ -1,9 +1,6 @@
 // The built program, run as a player or a script would: a headless fixed-step run of the sample
 // scene, broken scene files, and a bad command line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,55 +10,19 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = support::ProgramRun;
+using support::RunProgram;
 
 fs::path WorkDir() { return fs::temp_directory_path() / ("sploof-app-" + std::to_string(::getpid())); }
 
 // The player's files of a run go to a scratch folder, never the user's own.
 std::string DataDir() { return (WorkDir() / "data").string(); }
-
-Outcome RunProgram(const std::vector<std::string>& arguments) {
-    const fs::path dir = WorkDir();
-    fs::create_directories(dir);
-    const fs::path outFile = dir / "stdout", errFile = dir / "stderr";
-
-    std::vector<std::string> argv{SPLOOF_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> rawArgv;
-    for (std::string& a : argv) rawArgv.push_back(a.data());
-    rawArgv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, SPLOOF_BINARY, &actions, nullptr, rawArgv.data(), environ) == 0) {
-        int wstatus = 0;
-        if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) outcome.status = WEXITSTATUS(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadFile(outFile);
-    outcome.err = ReadFile(errFile);
-    fs::remove_all(dir);
-    return outcome;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

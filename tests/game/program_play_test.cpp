@@ -1,10 +1,7 @@
 // The built program playing the shipped scene (loaded by default): a scripted player who
 // presses Play and then waits, and the --autoplay bot over many seeds. Each run has its own
 // scratch folder for the player's files and its log.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/run_program.h"
 
 namespace {
 
@@ -41,28 +38,15 @@ Outcome Play(const std::string& name, std::uint32_t seed, const std::vector<std:
     const fs::path dir = fs::temp_directory_path() / ("sploof-game-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::vector<std::string> argv{SPLOOF_BINARY, "--headless", "--fixed-dt", "0.0166667", "--seed", std::to_string(seed),
+    std::vector<std::string> argv{"--headless", "--fixed-dt", "0.0166667", "--seed", std::to_string(seed),
                                   "--data-dir", (dir / "data").string(), "--log", (dir / "log.txt").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> rawArgv;
-    for (std::string& a : argv) rawArgv.push_back(a.data());
-    rawArgv.push_back(nullptr);
-
-    const std::string output = (dir / "output.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const support::ProgramRun run = support::RunProgram(argv);
     Outcome outcome;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, SPLOOF_BINARY, &actions, nullptr, rawArgv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    outcome.status = run.status;
     outcome.log = ReadLines(dir / "log.txt");
     if (outcome.status != 0) {
-        for (const std::string& line : ReadLines(output)) ADD_FAILURE() << name << ": " << line;
+        ADD_FAILURE() << name << ": " << run.out << run.err;
     }
     fs::remove_all(dir);
     return outcome;

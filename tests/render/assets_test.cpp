@@ -7,10 +7,14 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/scenefile/scene_error.h"
 #include "platform/engine/render/shape_renderer.h"
-#include "render/run_program.h"
+#include "support/run_program.h"
 #include "render/screenshot.h"
 
 namespace render_test {
+
+using Outcome = support::ProgramRun;
+using support::RunProgram;
+using support::TempFolder;
 namespace {
 namespace fs = std::filesystem;
 

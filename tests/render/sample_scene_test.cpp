@@ -14,10 +14,14 @@
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/render/shape_renderer.h"
 #include "platform/engine/ui/text_label.h"
-#include "render/run_program.h"
+#include "support/run_program.h"
 #include "render/screenshot.h"
 
 namespace render_test {
+
+using Outcome = support::ProgramRun;
+using support::RunProgram;
+using support::TempFolder;
 namespace {
 const std::string kSample = std::string(SPLOOF_ASSET_DIR) + "/scenes/sample.json";
 

@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <optional>
 
-#include "render/run_program.h"
+#include "support/run_program.h"
 #include "render/screenshot.h"
 
 namespace render_test {
+
+using Outcome = support::ProgramRun;
+using support::RunProgram;
+using support::TempFolder;
 namespace {
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "fakes/installed_services.h"
@@ -41,15 +42,17 @@ public:
         engine::SceneLoader::LoadText(scene, ReadFile(file), file, kAssetDir);
     }
 
+    /// A missing object or component ends the test with a failure naming it (the exception
+    /// is caught by the test framework), never with a null dereference.
     engine::SceneObject& Object(const std::string& path) {
         engine::SceneObject* found = scene.Find(path);
-        if (!found) ADD_FAILURE() << "no object " << path;
+        if (!found) throw std::runtime_error("no object " + path + " in the scene");
         return *found;
     }
     template <typename T>
     T& Get(const std::string& path) {
         T* component = Object(path).GetComponent<T>();
-        if (!component) ADD_FAILURE() << "no component on " << path;
+        if (!component) throw std::runtime_error("no " + engine::TypeName<T>() + " on " + path);
         return *component;
     }
 
