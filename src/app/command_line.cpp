@@ -19,7 +19,7 @@ bool ParseNumber(std::string_view text, T& out) {
 std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
-           "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--help]\n"
+           "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--help] [--version]\n"
            "  --scene FILE       scene file to load (default: the game scene)\n"
            "  --headless         no window and no audio device\n"
            "  --frames N         exit after N frames\n"
@@ -33,8 +33,11 @@ std::string Usage() {
            "  --log-verbose      with --log: also the per-frame detail lines (two per wave vertex)\n"
            "  --data-dir DIR     folder of the player's files (default: the user's data folder)\n"
            "  --reduced-motion   no shake, colour drift or spin in this run (the setting is not stored)\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "  --version          show the version\n";
 }
+
+std::string VersionText() { return "sploof " SPLOOF_VERSION "\n"; }
 
 std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* argv) {
     Options options;
@@ -50,6 +53,8 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
         };
         if (flag == "--help" || flag == "-h") {
             options.help = true;
+        } else if (flag == "--version") {
+            options.version = true;
         } else if (flag == "--headless") {
             options.headless = true;
         } else if (flag == "--autoplay") {

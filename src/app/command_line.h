@@ -26,6 +26,7 @@ struct Options {
     int width = 540;         // of the window, or of the headless picture
     int height = 960;
     bool help = false;
+    bool version = false;
 };
 
 struct UsageError {
@@ -35,5 +36,7 @@ struct UsageError {
 /// Parses argv; an unknown flag, a missing or bad value gives a UsageError.
 std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* argv);
 std::string Usage();
+/// "sploof <version>" and a line end.
+std::string VersionText();
 
 }  // namespace app

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::printf("%s", app::Usage().c_str());
         return 0;
     }
+    if (options.version) {
+        std::printf("%s", app::VersionText().c_str());
+        return 0;
+    }
     return app::RunProgram(options);
 }

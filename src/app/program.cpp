@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/asset_folder.h"
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
 #include "effects/reduced_motion.h"
@@ -51,9 +52,16 @@ std::filesystem::path DataFolder(const Options& options) {
 /// Loads the scene and the input script into the app's scene, then runs it.
 int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesystem::path& dataFolder,
                const ProgramHooks& hooks) {
-    const std::filesystem::path scenePath = options.scene.empty()
-                                                ? std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "game.json"
-                                                : std::filesystem::path(options.scene);
+    std::filesystem::path scenePath = options.scene;
+    if (scenePath.empty()) {
+        const std::filesystem::path assets = AssetFolder();
+        if (assets.empty()) {
+            std::fprintf(stderr, "sploof: no assets folder beside the program (%s); use --scene\n",
+                         AssetFolderHint().c_str());
+            return 1;
+        }
+        scenePath = assets / "scenes" / "game.json";
+    }
     InstallLocalServices(app.scene(), dataFolder);
     try {
         engine::SceneLoader::Load(app.scene(), scenePath);

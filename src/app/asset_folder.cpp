@@ -1,0 +1,26 @@
+#include "app/asset_folder.h"
+
+#include <system_error>
+
+namespace app {
+namespace {
+std::filesystem::path Expected() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return (program.parent_path() / SPLOOF_ASSETS_FROM_PROGRAM).lexically_normal();
+}
+}  // namespace
+
+std::filesystem::path AssetFolder() {
+    const std::filesystem::path folder = Expected();
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error) ? folder : std::filesystem::path{};
+}
+
+std::string AssetFolderHint() {
+    const std::filesystem::path folder = Expected();
+    return folder.empty() ? std::string("the program's own path is unknown") : "looked in " + folder.string();
+}
+
+}  // namespace app
