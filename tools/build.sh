@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the tree in the given build folder; extra arguments go to CMake.
+# Configures and builds the tree in the given build folder; extra arguments go to CMake. The
+# folder is configured again whenever those arguments differ from the ones it was configured
+# with, so a folder set up by one command never keeps another's options by accident.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
 "$root/tools/deps.sh"
-if [ ! -f "$root/$dir/CMakeCache.txt" ]; then
+wanted=$(printf '%s\n' "$@")
+stamp="$root/$dir/sploof-configure-options"
+if [ ! -f "$root/$dir/CMakeCache.txt" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
   cmake -S "$root" -B "$root/$dir" "$@"
+  printf '%s' "$wanted" > "$stamp"
 fi
 cmake --build "$root/$dir" -j "$(nproc)"

@@ -2,8 +2,13 @@
 # Builds everything and runs every test through CTest. Pass "asan" to use the sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# The window test runs under a virtual display when Xvfb is there.
-"$root/tools/deps.sh" xvfb xauth clang libclang-rt-14-dev
+"$root/tools/deps.sh"
+# Optional: the window test runs under a virtual display when Xvfb is there, and is skipped with
+# a message otherwise; clang builds the fuzz targets.
+"$root/tools/deps.sh" xvfb xauth ||
+  echo "test.sh: Xvfb is not installed and cannot be installed here: the window test is skipped" >&2
+"$root/tools/deps.sh" clang libclang-rt-14-dev ||
+  echo "test.sh: clang is not installed and cannot be installed here: no fuzz targets" >&2
 if [ "${1:-}" = asan ]; then
   "$root/tools/build.sh" build-asan -DSPLOOF_SANITIZE=ON -DSPLOOF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
   cd "$root/build-asan"
