@@ -1,36 +1,23 @@
 // The built sploof-savegame, run as a maintainer would on a scratch data folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "services/saving.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
-    int status = -1;  // exit status, or -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = support::ProgramRun;
+using support::ReadText;
 
 class SavegameToolTest : public ::testing::Test {
 protected:
@@ -38,31 +25,13 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     Outcome Run(std::vector<std::string> arguments) {
-        std::vector<std::string> argv{SPLOOF_SAVEGAME_BINARY, "--data-dir", (dir_ / "data").string()};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> rawArgv;
-        for (std::string& a : argv) rawArgv.push_back(a.data());
-        rawArgv.push_back(nullptr);
-        const fs::path outFile = dir_ / "stdout", errFile = dir_ / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        Outcome outcome;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, SPLOOF_SAVEGAME_BINARY, &actions, nullptr, rawArgv.data(), environ) == 0) {
-            int status = 0;
-            if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        outcome.out = ReadFile(outFile);
-        outcome.err = ReadFile(errFile);
-        return outcome;
+        arguments.insert(arguments.begin(), {"--data-dir", (dir_ / "data").string()});
+        return support::RunProgram(arguments, {}, {}, SPLOOF_SAVEGAME_BINARY);
     }
     /// The file of the saved game's current bytes, as the README describes it.
     fs::path DataFile() {
         const fs::path folder = dir_ / "data" / "services" / "saved_games";
-        const json metadata = json::parse(ReadFile(folder / "My_Saved_Game.json"));
+        const json metadata = json::parse(ReadText(folder / "My_Saved_Game.json"));
         return folder / ("My_Saved_Game." + std::to_string(metadata.at("current").get<int>()) + ".bin");
     }
 
@@ -84,7 +53,7 @@ TEST_F(SavegameToolTest, WriteThenShowPrintsTheValuesWithAPassingCheck) {
                            {"checkPasses", true}}));
 
     // The data file holds the record's stream exactly.
-    const std::string bytes = ReadFile(DataFile());
+    const std::string bytes = ReadText(DataFile());
     const std::vector<std::uint8_t> expected =
         Saving::ObjectToByteArray({"a2e3fbfe0fef466fd906a5758d5015a3", 1234, 56, 7});
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected);
@@ -93,7 +62,7 @@ TEST_F(SavegameToolTest, WriteThenShowPrintsTheValuesWithAPassingCheck) {
 TEST_F(SavegameToolTest, ADamagedOrEditedRecordIsReported) {
     ASSERT_EQ(Run({"write", "1234", "56", "7"}).status, 0);
     const fs::path file = DataFile();
-    std::string bytes = ReadFile(file);
+    std::string bytes = ReadText(file);
 
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "JUK";
     const Outcome junk = Run({"show"});
