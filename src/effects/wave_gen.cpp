@@ -24,7 +24,8 @@ void WaveGen::Update() {
     if (!meshHolder) return;
     engine::Mesh& mesh = meshHolder->mesh();
     if (baseHeight.empty()) baseHeight = mesh.vertices();
-    std::vector<engine::Vector3> vertices(baseHeight.size());
+    std::vector<engine::Vector3>& vertices = profile_;
+    vertices.resize(baseHeight.size());
     // Two verbose lines per vertex: formatted only when verbose lines are asked for.
     const bool logging = engine::Debug::VerboseEnabled();
     for (std::size_t i = 0; i < baseHeight.size(); ++i) {
@@ -35,6 +36,6 @@ void WaveGen::Update() {
         }
         vertices[i] = {base.x, base.y + std::sin(base.x * base.x) * scale, base.z};
     }
-    mesh.SetVertices(std::move(vertices));
+    mesh.SetVertices(std::span<const engine::Vector3>(vertices));
     mesh.RecalculateNormals();
 }

@@ -24,5 +24,6 @@ private:
     float scale = 0.1f;
     float speed = 1.0f;                       // kept for the designer; the profile does not move
     std::vector<engine::Vector3> baseHeight;  // whole vertex positions of the first frame
+    std::vector<engine::Vector3> profile_;    // this frame's positions, kept for its storage
     engine::Ref<engine::MeshHolder> meshHolder;
 };

@@ -1,6 +1,7 @@
 #include "run/game_manager.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "anim/yield_utility.h"
 #include "platform/engine/core/debug_log.h"
@@ -176,7 +177,9 @@ void GameManager::OnLocalUserScoreLoaded(const std::string& leaderboardName,
 
 void GameManager::UpdateScoreText() {
     if (engine::TextLabel* label = scoreText.get()) {
-        label->SetText(std::to_string(score));
+        char text[16];
+        const auto end = fmt::format_to_n(text, sizeof text, "{}", score).out;
+        label->SetText(std::string_view(text, static_cast<std::size_t>(end - text)));
     } else {
         Debug::Log("GameManager: no score label; score not shown");
     }
@@ -184,7 +187,9 @@ void GameManager::UpdateScoreText() {
 
 void GameManager::UpdateHighScoreText() {
     if (engine::TextLabel* label = highScoreText.get()) {
-        label->SetText("HighScore :  " + std::to_string(highScore));
+        char text[32];
+        const auto end = fmt::format_to_n(text, sizeof text, "HighScore :  {}", highScore).out;
+        label->SetText(std::string_view(text, static_cast<std::size_t>(end - text)));
     } else {
         Debug::Log("GameManager: no high-score label; high score not shown");
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/engine/scenefile/prefab.h"
 
@@ -317,8 +318,10 @@ void Scene::RunLateUpdates() {
 
 void Scene::FlushDestroys() {
     if (pendingDestroy_.empty()) return;
-    std::vector<SceneObject*> doomedObjects;
-    std::vector<Component*> doomedComponents;
+    std::vector<SceneObject*> doomedObjects = std::exchange(doomedObjects_, {});
+    std::vector<Component*> doomedComponents = std::exchange(doomedComponents_, {});
+    doomedObjects.clear();
+    doomedComponents.clear();
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
         Object* target = Object::Resolve(pendingDestroy_[i]);
         if (auto* object = dynamic_cast<SceneObject*>(target); object && !object->destroyed_) {
@@ -345,10 +348,13 @@ void Scene::FlushDestroys() {
         }
     }
     for (SceneObject* root : doomedObjects) Delete(*root);
+    doomedObjects_ = std::move(doomedObjects);
+    doomedComponents_ = std::move(doomedComponents);
 }
 
 void Scene::DestroyNow(SceneObject& object) {
-    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> subtree = std::exchange(subtree_, {});
+    subtree.clear();
     CollectSubtree(object, subtree, false);
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -365,6 +371,7 @@ void Scene::DestroyNow(SceneObject& object) {
             if (c.awoken_ && c.object_) c.OnDestroy();
         }
     }
+    subtree_ = std::move(subtree);
     Unlink(object);
 }
 
@@ -376,7 +383,8 @@ void Scene::DestroyNow(Component& component) {
 }
 
 void Scene::Delete(SceneObject& root) {
-    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> subtree = std::exchange(subtree_, {});
+    subtree.clear();
     CollectSubtree(root, subtree, false);
     for (auto r = subtree.rbegin(); r != subtree.rend(); ++r) {
         SceneObject* o = *r;
@@ -384,6 +392,7 @@ void Scene::Delete(SceneObject& root) {
                                      [o](auto& p) { return p.get() == o; });
         if (it != objects_.end()) objects_.erase(it);
     }
+    subtree_ = std::move(subtree);
 }
 
 }  // namespace engine

@@ -158,6 +158,10 @@ private:
     std::vector<std::unique_ptr<Component>> detached_;
     std::map<std::string, std::unique_ptr<Prefab>, std::less<>> prefabs_;
     std::vector<ObjectId> pendingDestroy_;
+    // Storage for the lists a destroy works through, kept from one destroy to the next. A
+    // list is taken out while in use, so a destroy inside another starts a list of its own.
+    std::vector<SceneObject*> doomedObjects_, subtree_;
+    std::vector<Component*> doomedComponents_;
     int constructing_ = 0;
     std::vector<Component*> pendingAwake_;
     std::vector<SceneObject*> constructed_;

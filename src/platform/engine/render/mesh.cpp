@@ -13,8 +13,18 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);
 }
 
+void Mesh::SetVertices(std::span<const Vector3> vertices) {
+    if (vertices.size() != vertices_.size()) {
+        colors_.clear();
+        normals_.clear();
+    }
+    vertices_.assign(vertices.begin(), vertices.end());
+}
+
 void Mesh::RecalculateNormals() {
-    std::vector<Vector3> sums(vertices_.size(), Vector3(0.0f));
+    // The sums build up in the normals' own storage.
+    std::vector<Vector3>& sums = normals_;
+    sums.assign(vertices_.size(), Vector3(0.0f));
     for (std::size_t t = 0; t + 2 < triangles_.size(); t += 3) {
         const int a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
         const int count = vertexCount();
@@ -25,10 +35,9 @@ void Mesh::RecalculateNormals() {
         sums[b] += face;
         sums[c] += face;
     }
-    normals_.resize(vertices_.size());
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        const float length = glm::length(sums[i]);
-        normals_[i] = length > 0.0f ? sums[i] / length : Vector3(0.0f, 0.0f, -1.0f);
+    for (Vector3& normal : normals_) {
+        const float length = glm::length(normal);
+        normal = length > 0.0f ? normal / length : Vector3(0.0f, 0.0f, -1.0f);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/engine/scenefile/field_traits.h"
@@ -16,6 +17,8 @@ public:
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     /// Replaces the positions; colours and normals are kept while the count stays the same.
     void SetVertices(std::vector<Vector3> vertices);
+    /// The same from a copy, into the storage the mesh holds (no allocation at an equal count).
+    void SetVertices(std::span<const Vector3> vertices);
     const std::vector<int>& triangles() const { return triangles_; }
     void SetTriangles(std::vector<int> triangles) { triangles_ = std::move(triangles); }
     /// One colour a vertex; fewer colours than vertices draw the rest white.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/render/drawable.h"
@@ -35,7 +36,9 @@ public:
     static void Reflect(FieldList<TextLabel>& fields);
 
     const std::string& text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    /// Copies the text into the label's own storage, which a text of the same length or shorter
+    /// reuses.
+    void SetText(std::string_view text) { text_.assign(text); }
     /// The em size; 0.5 in the world and 40 on a canvas until set.
     float fontSize() const;
     void SetFontSize(float size) { fontSize_ = size; }
