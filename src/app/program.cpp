@@ -24,6 +24,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_error.h"
 #include "platform/engine/scenefile/scene_loader.h"
+#include "platform/gameservices/local/json_data_file.h"
 
 namespace app {
 namespace {
@@ -62,6 +63,8 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
         }
         scenePath = assets / "scenes" / "game.json";
     }
+    // The service clients read their files now; what they would change waits for the scene.
+    gameservices::JsonDataFile::HoldWrites();
     InstallLocalServices(app.scene(), dataFolder);
     try {
         engine::SceneLoader::Load(app.scene(), scenePath);
@@ -75,14 +78,17 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
         if (hooks.loaded) hooks.loaded(app.scene());
     } catch (const engine::SceneError& error) {
         std::fprintf(stderr, "sploof: %s\n", error.what());
+        gameservices::JsonDataFile::DropHeldWrites();
         return 1;
     } catch (const engine::InputScriptError& error) {
         std::fprintf(stderr, "sploof: %s\n", error.what());
+        gameservices::JsonDataFile::DropHeldWrites();
         return 1;
     }
-    // Only a launch that got this far changes the player's files: a damaged prefs.json is set
-    // aside and rewritten with its usable entries now, before the first frame.
+    // Only a launch that got this far changes the player's files: a damaged prefs.json or
+    // service file is set aside and rewritten with its usable entries now, before the first frame.
     engine::PlayerPrefs::Save();
+    gameservices::JsonDataFile::ReleaseWrites();
     try {
         return app.Run();
     } catch (const engine::SceneError& error) {  // a template that cannot be cloned mid-game

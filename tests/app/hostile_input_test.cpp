@@ -185,17 +185,24 @@ TEST_F(HostileInputTest, SceneGivenRelativeToTheAssetFolderFindsItsAssets) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST_F(HostileInputTest, DamagedPreferencesAreTouchedOnlyByALaunchThatLoadsItsScene) {
-    // A good record beside one unusable entry.
+TEST_F(HostileInputTest, DamagedPlayerFilesAreTouchedOnlyByALaunchThatLoadsItsScene) {
+    // A good record beside one unusable entry, and a leaderboard the same.
     Json prefs = {{"Sploof.highScore", 12}, {"Sploof.gameCount", 3}, {"Sploof.wallCollisions", 2},
                   {"Sploof.GameString", support::RecordDigest(12, 3, 2)}, {"junk", true}};
     const std::string original = prefs.dump();
     WriteFile(Data() / "prefs.json", original);
+    const fs::path board = Data() / "services" / "leaderboards.json";
+    const Json goodEntry = {{"playerId", "local-player"}, {"name", "Player"}, {"score", 12}, {"date", "d"}};
+    const std::string boardText = Json{{"CgkIq5v7sPwREAIQAA", {goodEntry, {{"playerId", 7}}}}}.dump();
+    fs::create_directories(board.parent_path());
+    WriteFile(board, boardText);
 
     const Outcome refused = Run({"--frames", "3", "--scene", (dir_ / "missing.json").string()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(ReadFile(Data() / "prefs.json"), original);
     EXPECT_FALSE(fs::exists(Data() / "prefs.json.damaged"));
+    EXPECT_EQ(ReadFile(board), boardText);
+    EXPECT_FALSE(fs::exists(fs::path(board) += ".damaged"));
 
     const Outcome played = Run({"--frames", "3", "--log", "-"});
     EXPECT_EQ(played.status, 0) << played.err;
@@ -206,6 +213,8 @@ TEST_F(HostileInputTest, DamagedPreferencesAreTouchedOnlyByALaunchThatLoadsItsSc
     EXPECT_EQ(ReadFile(Data() / "prefs.json.damaged"), original);
     prefs.erase("junk");
     EXPECT_EQ(Json::parse(ReadFile(Data() / "prefs.json")), prefs);
+    EXPECT_EQ(ReadFile(fs::path(board) += ".damaged"), boardText);
+    EXPECT_EQ(Json::parse(ReadFile(board)), Json({{"CgkIq5v7sPwREAIQAA", {goodEntry}}}));
 }
 
 TEST_F(HostileInputTest, PreferencesThatAreAFolderOrUnreadableLetTheGameStart) {

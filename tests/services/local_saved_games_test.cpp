@@ -196,7 +196,7 @@ TEST_F(LocalSavedGamesTest, NamesThatAreNotPlainFileNamesAreRefused) {
     EXPECT_FALSE(services_test::fs::exists(folder_.path() / "prefs.1.bin"));
 }
 
-TEST_F(LocalSavedGamesTest, ADamagedMetadataFileIsSetAsideAndReported) {
+TEST_F(LocalSavedGamesTest, ADamagedMetadataFileIsSetAsideAndReportedAndItsDataKept) {
     SignIn();
     ASSERT_EQ(Write(*Open("My_Saved_Game").game, {7}), "");
     WriteText(folder_.services() / "saved_games" / "My_Saved_Game.json", "{\"current\": ");
@@ -206,6 +206,12 @@ TEST_F(LocalSavedGamesTest, ADamagedMetadataFileIsSetAsideAndReported) {
     std::size_t reports = 0;
     for (const std::string& line : engine::Debug::Captured()) reports += line.find("is damaged") != std::string::npos;
     EXPECT_EQ(reports, 1u);
+    // The bytes the damaged record listed stay, whatever is written after.
+    const services_test::fs::path oldData = folder_.services() / "saved_games" / "My_Saved_Game.1.bin";
+    ASSERT_TRUE(services_test::fs::exists(oldData));
+    ASSERT_EQ(Write(*opened.game, {9}), "");
+    EXPECT_EQ(services_test::ReadText(oldData), std::string(1, '\x07'));
+    EXPECT_EQ(Read(*Open("My_Saved_Game").game).first, Bytes{9});
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ LocalAdsClient::LocalAdsClient(const std::filesystem::path& dataDir) : file_(dat
     if (consent == "granted" || consent == "revoked") {
         consent_ = consent == "granted";
     } else {
-        file_.SetAside("\"consent\" is neither \"granted\" nor \"revoked\"");
+        nlohmann::json kept = document;
+        kept.erase("consent");
+        file_.SetAside("\"consent\" is neither \"granted\" nor \"revoked\"", kept);
     }
 }
 

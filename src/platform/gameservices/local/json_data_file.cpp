@@ -1,29 +1,99 @@
 #include "platform/gameservices/local/json_data_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/file_reading.h"
+#include "platform/engine/storage/set_aside.h"
 
 namespace gameservices {
+namespace {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// Far more than any client's data; a bigger file is not read.
+constexpr std::size_t kMaxFileBytes = 8 << 20;
+constexpr std::size_t kMaxProblemChars = 160;
+
+// A file's changes waiting while writes are held.
+struct Held {
+    fs::path file;
+    bool damaged = false;
+    std::string problem;
+    std::optional<std::string> text;  // the newest document to write
+};
+
+struct Registry {
+    std::mutex mutex;
+    bool holding = false;
+    std::vector<Held> held;      // in the order the files were first changed
+    std::set<fs::path> blocked;  // damaged files that could not be set aside
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+Held& HeldFor(Registry& registry, const fs::path& file) {
+    for (Held& held : registry.held) {
+        if (held.file == file) return held;
+    }
+    return registry.held.emplace_back(Held{file, false, {}, std::nullopt});
+}
+
+std::string Serialize(const Json& document) {
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+}
+
+std::string Write(const fs::path& file, const std::string& text) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    return engine::WriteFileAtomically(file, text);
+}
+
+// Keeps the original as <file>.damaged, with `text` (when given) in its place; a failure
+// leaves the original where it is, and nothing is written over it afterwards.
+void SetAsideNow(Registry& registry, const fs::path& file, const std::string& problem,
+                 const std::optional<std::string>& text) {
+    const fs::path damaged = fs::path(file) += ".damaged";
+    std::string failure;
+    if (text) {
+        failure = engine::SetAsideAndReplace(file, damaged, *text);
+    } else if (std::rename(file.c_str(), damaged.c_str()) != 0) {
+        failure = "cannot move it to " + damaged.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    }
+    if (failure.empty()) {
+        engine::Debug::Log("Local services: {} is damaged ({}); set aside as {}", file.string(), problem,
+                           damaged.string());
+        return;
+    }
+    registry.blocked.insert(file);
+    engine::Debug::Log("Local services: {} is damaged ({}) and could not be set aside ({}); it is left as it is and "
+                       "nothing is written over it",
+                       file.string(), problem, failure);
+}
+
+}  // namespace
 
 nlohmann::json JsonDataFile::Load() {
-    std::error_code error;
-    if (!fs::exists(file_, error)) return nullptr;
-    std::ifstream in(file_, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        SetAside("it cannot be read");
+    const engine::FileText read = engine::ReadRegularFile(file_, kMaxFileBytes);
+    if (read.absent) return nullptr;
+    if (!read.problem.empty()) {
+        SetAside(read.problem);
         return nullptr;
     }
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        SetAside(e.what());
+        return Json::parse(read.text);
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
+        SetAside(engine::Excerpt(e.what(), kMaxProblemChars));
         return nullptr;
     }
 }
@@ -35,24 +105,30 @@ nlohmann::json JsonDataFile::LoadObject() {
     return nullptr;
 }
 
-void JsonDataFile::SetAside(const std::string& problem) {
-    const fs::path damaged = fs::path(file_) += ".damaged";
-    std::error_code error;
-    fs::rename(file_, damaged, error);
-    if (error) {
-        engine::Debug::Log("Local services: {} is damaged ({}) and could not be set aside: {}", file_.string(), problem,
-                           error.message());
-    } else {
-        engine::Debug::Log("Local services: {} is damaged ({}); set aside as {}", file_.string(), problem,
-                           damaged.string());
+void JsonDataFile::SetAside(const std::string& problem, const std::optional<nlohmann::json>& kept) {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    std::optional<std::string> text;
+    if (kept) text = Serialize(*kept);
+    if (!registry.holding) {
+        SetAsideNow(registry, file_, problem, text);
+        return;
     }
+    Held& held = HeldFor(registry, file_);
+    held.damaged = true;
+    held.problem = problem;
+    if (text) held.text = std::move(text);
 }
 
 bool JsonDataFile::Save(const nlohmann::json& document) {
-    std::error_code error;
-    fs::create_directories(file_.parent_path(), error);
-    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
-    const std::string failure = engine::WriteFileAtomically(file_, text);
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    if (registry.blocked.contains(file_)) return false;
+    if (registry.holding) {
+        HeldFor(registry, file_).text = Serialize(document);
+        return true;
+    }
+    const std::string failure = Write(file_, Serialize(document));
     if (!failure.empty()) {
         if (!failing_) engine::Debug::Log("Local services: saving {} failed: {}", file_.string(), failure);
         failing_ = true;
@@ -60,6 +136,36 @@ bool JsonDataFile::Save(const nlohmann::json& document) {
     }
     failing_ = false;
     return true;
+}
+
+void JsonDataFile::HoldWrites() {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.holding = true;
+    registry.held.clear();
+}
+
+void JsonDataFile::ReleaseWrites() {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.holding = false;
+    std::vector<Held> held = std::move(registry.held);
+    registry.held.clear();
+    for (const Held& change : held) {
+        if (change.damaged) {
+            SetAsideNow(registry, change.file, change.problem, change.text);
+        } else if (change.text) {
+            const std::string failure = Write(change.file, *change.text);
+            if (!failure.empty()) engine::Debug::Log("Local services: saving {} failed: {}", change.file.string(), failure);
+        }
+    }
+}
+
+void JsonDataFile::DropHeldWrites() {
+    Registry& registry = TheRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.holding = false;
+    registry.held.clear();
 }
 
 }  // namespace gameservices

@@ -49,8 +49,7 @@ LocalAchievements::LocalAchievements(const std::filesystem::path& servicesFolder
         else problem += " " + id;
     }
     if (!problem.empty()) {
-        file_.SetAside("unreadable entries:" + problem);
-        Save();
+        file_.SetAside("unreadable entries:" + problem, Document());
     }
 }
 
@@ -92,14 +91,16 @@ bool LocalAchievements::SetProgress(const ServiceId& achievement, double percent
     return false;
 }
 
-void LocalAchievements::Save() {
+nlohmann::json LocalAchievements::Document() const {
     Json document = Json::object();
     for (const auto& [id, record] : records_) {
         Json value{{"state", NameOf(record.state)}, {"percent", record.percent}};
         if (!record.unlockedOn.empty()) value["unlockedOn"] = record.unlockedOn;
         document[id] = std::move(value);
     }
-    file_.Save(document);
+    return document;
 }
+
+void LocalAchievements::Save() { file_.Save(Document()); }
 
 }  // namespace gameservices

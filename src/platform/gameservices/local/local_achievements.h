@@ -34,6 +34,7 @@ public:
     bool SetProgress(const ServiceId& achievement, double percent, const std::string& date);
 
 private:
+    nlohmann::json Document() const;
     void Save();
 
     JsonDataFile file_;

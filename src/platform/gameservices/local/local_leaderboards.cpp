@@ -43,8 +43,7 @@ LocalLeaderboards::LocalLeaderboards(const std::filesystem::path& servicesFolder
         }
     }
     if (!problem.empty()) {
-        file_.SetAside("unreadable entries on" + problem);
-        Save();
+        file_.SetAside("unreadable entries on" + problem, Document());
     }
 }
 
@@ -78,7 +77,7 @@ std::vector<LeaderboardEntry> LocalLeaderboards::Ranked(const std::string& leade
     return ranked;
 }
 
-void LocalLeaderboards::Save() {
+nlohmann::json LocalLeaderboards::Document() const {
     Json document = Json::object();
     for (const auto& [id, board] : boards_) {
         Json list = Json::array();
@@ -87,7 +86,9 @@ void LocalLeaderboards::Save() {
         }
         document[id] = std::move(list);
     }
-    file_.Save(document);
+    return document;
 }
+
+void LocalLeaderboards::Save() { file_.Save(Document()); }
 
 }  // namespace gameservices

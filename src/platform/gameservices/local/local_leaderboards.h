@@ -33,6 +33,7 @@ public:
     std::vector<LeaderboardEntry> Ranked(const std::string& leaderboardId) const;
 
 private:
+    nlohmann::json Document() const;
     void Save();
 
     JsonDataFile file_;

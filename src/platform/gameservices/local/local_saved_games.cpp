@@ -133,22 +133,39 @@ public:
         return record;
     }
 
-    /// Writes the record (the commit point), then removes the data of versions nobody needs.
+    /// Writes the record (the commit point), then removes the data of the versions it no
+    /// longer needs. Data files it never listed (those of a damaged record set aside) stay.
     std::string Save(Record& record) {
         std::set<std::uint64_t> kept{record.current};
         for (const auto& [device, version] : record.seenBy) kept.insert(version);
-        std::erase_if(record.versions, [&](const auto& entry) { return !kept.contains(entry.first); });
+        std::vector<std::uint64_t> dropped;
+        std::erase_if(record.versions, [&](const auto& entry) {
+            if (kept.contains(entry.first)) return false;
+            dropped.push_back(entry.first);
+            return true;
+        });
         std::error_code error;
         fs::create_directories(folder_, error);
         if (!meta_.Save(ToJson(record))) return "the saved game's metadata cannot be written";
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
-            const std::string file = entry.path().filename().string();
-            const std::string prefix = name_ + ".";
-            if (!file.starts_with(prefix) || !file.ends_with(".bin")) continue;
-            const auto version = ParseVersion(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4));
-            if (version && !kept.contains(*version)) fs::remove(entry.path(), error);
+        for (const std::uint64_t version : dropped) {
+            if (version != 0) fs::remove(DataPath(version), error);
         }
         return {};
+    }
+
+    /// A version number above the record's and above every data file of this name on disk,
+    /// so that a new write never replaces bytes that a damaged record once listed.
+    std::uint64_t NextVersion(const Record& record) const {
+        std::uint64_t highest = record.Latest();
+        std::error_code error;
+        const std::string prefix = name_ + ".";
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+            const std::string file = entry.path().filename().string();
+            if (!file.starts_with(prefix) || !file.ends_with(".bin")) continue;
+            const auto version = ParseVersion(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4));
+            if (version) highest = std::max(highest, *version);
+        }
+        return highest + 1;
     }
 
     /// The data of a version; none when it cannot be read. Version 0 (never written) is empty.
@@ -235,7 +252,7 @@ void LocalSavedGames::Open(const std::string& name, Resolution resolution, OpenC
                            name, remote.writer, choice == ConflictChoice::Base ? "base" : "remote");
         if (choice == ConflictChoice::Base) {
             const std::optional<Bytes> data = files.Read(baseVersion);
-            const std::uint64_t version = record.Latest() + 1;
+            const std::uint64_t version = files.NextVersion(record);
             const std::string failure = data ? files.Write(version, *data) : "the base version cannot be read";
             if (!failure.empty()) return answer(std::nullopt, failure);
             VersionInfo kept = base;
@@ -281,7 +298,7 @@ void LocalSavedGames::Write(const SavedGame& savedGame, std::vector<std::uint8_t
     Files files(folder_, savedGame.name);
     std::optional<Record> record = files.Load();
     if (!record) return answer(std::nullopt, "the saved game no longer exists");
-    const std::uint64_t version = record->Latest() + 1;
+    const std::uint64_t version = files.NextVersion(*record);
     if (const std::string failure = files.Write(version, data); !failure.empty()) return answer(std::nullopt, failure);
     VersionInfo info = record->versions[record->current];
     if (update.description) info.description = *update.description;

@@ -101,8 +101,7 @@ LocalSettings LocalSettings::Load(const std::filesystem::path& servicesFolder) {
     settings.friends = document.contains("friends") ? std::optional(reader.Profiles("friends")) : std::nullopt;
     if (document.contains("players")) settings.players = reader.Profiles("players");
     if (!reader.problem().empty()) {
-        file.SetAside("unreadable entries: " + reader.problem());
-        file.Save(ToJson(settings));
+        file.SetAside("unreadable entries: " + reader.problem(), ToJson(settings));
     }
     return settings;
 }
