@@ -3,10 +3,13 @@
 // by its transform every step through the platforms. Reports time per step, contact events per
 // step, and heap allocations per step once warmed up: operator new (our code and the standard
 // containers) and malloc (everything, Box2D's own pools included) are both counted here.
+// A second benchmark steps a pile of overlapping dynamic bodies that all touch one another
+// from the first step: the contact bookkeeping must stay near-linear in the pairs it holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "platform/engine/physics/collider2d.h"
@@ -157,6 +160,37 @@ void BM_PhysicsStep(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// `range(0)` dynamic circles dropped on one spot, each reporting its contacts; the first steps
+// (every body touching every other, about n^2/2 pairs begun) are timed, from a fresh pile each time.
+void BM_OverlappingPile(benchmark::State& state) {
+    const int bodies = static_cast<int>(state.range(0));
+    constexpr int kSteps = 10;
+    const std::uint64_t eventsBefore = EventCounter::events;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<engine::Scene>();
+        for (int i = 0; i < bodies; ++i) {
+            SceneObject& object = scene->CreateObject("Grain");
+            object.transform().SetPosition({0.001f * static_cast<float>(i % 10), 0.001f * static_cast<float>(i / 10), 0.0f});
+            object.AddComponent<engine::Rigidbody2D>();
+            object.AddComponent<engine::CircleCollider2D>().SetRadius(0.5f);
+            object.AddComponent<EventCounter>();
+        }
+        engine::PhysicsWorld2D& world = *scene->GetSystem<engine::PhysicsWorld2D>();
+        state.ResumeTiming();
+        for (int step = 0; step < kSteps; ++step) world.FixedStep(*scene);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    if (EventCounter::events == eventsBefore) state.SkipWithError("the pile reported no contacts");
+    state.counters["bodies"] = bodies;
+    state.counters["events_per_pile"] =
+        benchmark::Counter(static_cast<double>(EventCounter::events - eventsBefore), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(BM_OverlappingPile)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

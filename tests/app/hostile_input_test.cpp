@@ -137,6 +137,8 @@ TEST_F(HostileInputTest, EveryBrokenSceneFileStopsWithOneShortMessageAndStatusOn
          "templates"},
         {"physics step of a nanosecond", Scene("{}", R"({"step": 1e-9})"),
          "/physics/step: expected a number of seconds from 0.001 to 1"},
+        {"control characters quoted", R"({"objects": [{"name": "A", "bad\u0000key\nx": 1}]})",
+         "/objects/0/bad\\u0000key\\u000ax: unknown key \"bad\\u0000key\\u000ax\" of an object"},
         {"unbounded text quoted", R"({"objects": [{"name": "A", "components": [{"type": ")" + longName + R"("}]}]})",
          "/objects/0/components/0/type: unknown component type \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW...\""},
     };
