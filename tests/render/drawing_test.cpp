@@ -129,6 +129,35 @@ TEST(DrawingTest, WorldLabelIsCentredOnItsObject) {
     EXPECT_NEAR(sumY / static_cast<float>(count), 480 - 180, 8.0f);
 }
 
+TEST(DrawingTest, LabelShadowIsDrawnBeneathTheTextAtItsOffset) {
+    // A white label with a red shadow 20 canvas units right and down: 10 pixels at half size.
+    auto scene = LoadScene(std::string(R"({"objects": [)") + CameraAt("[0, 0, -10]", 8) + R"(,
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Label", "components": [
+            {"type": "RectTransform", "sizeDelta": [600, 200]},
+            {"type": "TextLabel", "text": "HI", "fontSize": 120, "color": "#ffffff",
+             "shadowColor": "#ff0000", "shadowOffset": [20, -20]}]}]}]})");
+    const Picture picture = Screenshot(*scene);
+    Vector2 white(0), red(0);
+    int whites = 0, reds = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const Color c = picture.At(x, y);
+            const Vector2 at(static_cast<float>(x), static_cast<float>(y));
+            if (c.r > 0.95f && c.g > 0.95f && c.b > 0.95f) white += at, ++whites;
+            if (c.r > 0.95f && c.g < 0.05f && c.b < 0.05f) red += at, ++reds;
+        }
+    }
+    ASSERT_GT(whites, 100);
+    ASSERT_GT(reds, 100) << "the shadow shows where the text does not cover it";
+    // The shadow's visible part is its lower right rim, so its centre lies right of and below the text's.
+    const Vector2 shift = red / static_cast<float>(reds) - white / static_cast<float>(whites);
+    EXPECT_GT(shift.x, 2.0f);
+    EXPECT_GT(shift.y, 2.0f);
+    EXPECT_LT(shift.x, 14.0f);
+    EXPECT_LT(shift.y, 14.0f);
+}
+
 struct PlacementCase {
     const char* name;
     const char* rect;  // RectTransform fields

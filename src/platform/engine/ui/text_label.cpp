@@ -30,7 +30,9 @@ void TextLabel::Reflect(FieldList<TextLabel>& fields) {
         .Field("color", &TextLabel::color_)
         .Field("alignment", &TextLabel::alignment_)
         .Field("font", &TextLabel::font_)
-        .Field("sortingOrder", &TextLabel::sortingOrder_);
+        .Field("sortingOrder", &TextLabel::sortingOrder_)
+        .Field("shadowColor", &TextLabel::shadowColor_)
+        .Field("shadowOffset", &TextLabel::shadowOffset_);
 }
 
 float TextLabel::fontSize() const {
@@ -41,15 +43,31 @@ float TextLabel::fontSize() const {
 
 void TextLabel::DrawInWorld(DrawList& out, const WorldView& view) const {
     const float scale = std::abs(transform().lossyScale().y);
-    out.AddText(text_, font_.path, fontSize() * scale * view.pixelsPerUnit(), drawColor(),
-                view.ToPixels(transform().position()), alignment_);
+    const float pixelSize = fontSize() * scale * view.pixelsPerUnit();
+    const Vector3 anchor = transform().position();
+    const Color shadow = ShadowDrawColor();
+    if (shadow.a > 0.0f) {
+        out.AddText(text_, font_.path, pixelSize, shadow, view.ToPixels(anchor + Vector3(shadowOffset_ * scale, 0.0f)), alignment_);
+    }
+    out.AddText(text_, font_.path, pixelSize, drawColor(), view.ToPixels(anchor), alignment_);
 }
 
 void TextLabel::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const {
     const Rect& r = placement.localRect;
     const float x = alignment_ == TextAlignment::Left ? r.min.x : alignment_ == TextAlignment::Right ? r.max.x : r.center().x;
-    out.AddText(text_, font_.path, fontSize() * placement.pixelsPerUnit, drawColor(),
-                placement.ToPixels({x, r.center().y}), alignment_);
+    const float pixelSize = fontSize() * placement.pixelsPerUnit;
+    const Vector2 anchor{x, r.center().y};
+    const Color shadow = ShadowDrawColor();
+    if (shadow.a > 0.0f) {
+        out.AddText(text_, font_.path, pixelSize, shadow, placement.ToPixels(anchor + shadowOffset_), alignment_);
+    }
+    out.AddText(text_, font_.path, pixelSize, drawColor(), placement.ToPixels(anchor), alignment_);
+}
+
+Color TextLabel::ShadowDrawColor() const {
+    Color shadow = shadowColor_;
+    shadow.a *= drawColor().a;
+    return shadow;
 }
 
 }  // namespace engine

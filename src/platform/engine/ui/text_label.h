@@ -2,7 +2,8 @@
 // at the object's position and `fontSize` (the em size) is in world units, 0.5 unless set; on a
 // canvas (on an object with a RectTransform) it is laid out in the element's rectangle,
 // vertically centred, and `fontSize` is in canvas units, 40 unless set. Both scale with the
-// object.
+// object. A `shadowColor` with some opacity draws the text once more beneath it, moved by
+// `shadowOffset` (in the units of `fontSize`), so that it reads on any background.
 #pragma once
 
 #include <string>
@@ -45,15 +46,22 @@ public:
     TextAlignment alignment() const { return alignment_; }
     void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
     const std::string& fontFile() const { return font_.path; }
+    Color shadowColor() const { return shadowColor_; }
+    Vector2 shadowOffset() const { return shadowOffset_; }
 
     void DrawInWorld(DrawList& out, const WorldView& view) const override;
     void DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const override;
 
 private:
+    /// The shadow's colour, as transparent as the text is.
+    Color ShadowDrawColor() const;
+
     std::string text_;
     float fontSize_ = 0.0f;  // 0: the default of where the label sits
     TextAlignment alignment_ = TextAlignment::Center;
     FontFile font_;
+    Color shadowColor_{0.0f};  // transparent: no shadow
+    Vector2 shadowOffset_{0.0f};
 };
 
 }  // namespace engine
