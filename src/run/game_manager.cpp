@@ -48,7 +48,9 @@ void GameManager::Reflect(engine::FieldList<GameManager>& fields) {
         .Field("highScoreText", &GameManager::highScoreText)
         .Field("gameCount", &GameManager::gameCount)
         .Field("splish", &GameManager::splish)
-        .Field("wave", &GameManager::wave);
+        .Field("wave", &GameManager::wave)
+        .Field("recordKeyPrefix", &GameManager::recordKeyPrefix)
+        .Field("reportsToLeaderboard", &GameManager::reportsToLeaderboard);
 }
 
 GameManager& GameManager::Instance() {
@@ -103,7 +105,7 @@ void GameManager::StartGame() {
 
 void GameManager::EndGame() {
     WriteProgressRecord();
-    if (googleHighScore < highScore) Leaderboard::Instance().AddScoreToLeaderboard(highScore);
+    if (reportsToLeaderboard && googleHighScore < highScore) Leaderboard::Instance().AddScoreToLeaderboard(highScore);
     Debug::Log("Game Count: {}", gameCount);
     gamePaused = true;
     StartCoroutine(DisplayPopup());
@@ -155,6 +157,7 @@ void GameManager::DisplayAds(bool displayAds) {
 }
 
 void GameManager::LoadLeaderboardData() {
+    if (!reportsToLeaderboard) return;
     Leaderboard::Instance().LoadFromLeaderboard(
         [self = engine::Ref<GameManager>(this)](const std::string& leaderboardName,
                                                 const std::optional<gameservices::LeaderboardScore>& entry) {

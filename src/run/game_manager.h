@@ -76,6 +76,10 @@ private:
     engine::Ref<Fling> splish;
     engine::Ref<RunWave> wave;
     bool overtookHighScore = false;
+    // Each course keeps its own record: its keys are "<recordKeyPrefix>.highScore" and so on.
+    std::string recordKeyPrefix = "Sploof";
+    // Whether this course's high score goes to the leaderboard and is taken back from it.
+    bool reportsToLeaderboard = true;
 };
 
 }  // namespace SploofGame

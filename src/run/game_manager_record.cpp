@@ -16,18 +16,11 @@ namespace SploofGame {
 
 using engine::PlayerPrefs;
 
-namespace {
-constexpr const char* kHighScoreKey = "Sploof.highScore";
-constexpr const char* kGameCountKey = "Sploof.gameCount";
-constexpr const char* kWallCollisionsKey = "Sploof.wallCollisions";
-constexpr const char* kDigestKey = "Sploof.GameString";
-}  // namespace
-
 void GameManager::LoadProgressRecord() {
-    highScore = PlayerPrefs::GetInt(kHighScoreKey, highScore);
-    gameCount = PlayerPrefs::GetInt(kGameCountKey, gameCount);
-    wallCollisions = PlayerPrefs::GetInt(kWallCollisionsKey, wallCollisions);
-    const std::string digest = PlayerPrefs::GetString(kDigestKey, "");
+    highScore = PlayerPrefs::GetInt(recordKeyPrefix + ".highScore", highScore);
+    gameCount = PlayerPrefs::GetInt(recordKeyPrefix + ".gameCount", gameCount);
+    wallCollisions = PlayerPrefs::GetInt(recordKeyPrefix + ".wallCollisions", wallCollisions);
+    const std::string digest = PlayerPrefs::GetString(recordKeyPrefix + ".GameString", "");
     if (!Validate(highScore, gameCount, wallCollisions, digest)) {
         engine::Debug::Log(
             "Looks like the game data has been tampered with. Setting score to Zero. Will Attempt to load high "
@@ -37,11 +30,11 @@ void GameManager::LoadProgressRecord() {
 }
 
 void GameManager::WriteProgressRecord() {
-    PlayerPrefs::SetInt(kHighScoreKey, highScore);
+    PlayerPrefs::SetInt(recordKeyPrefix + ".highScore", highScore);
     gameCount = WrappingIncrement(gameCount);
-    PlayerPrefs::SetInt(kGameCountKey, gameCount);
-    PlayerPrefs::SetInt(kWallCollisionsKey, wallCollisions);
-    PlayerPrefs::SetString(kDigestKey, Protect(highScore, gameCount, wallCollisions));
+    PlayerPrefs::SetInt(recordKeyPrefix + ".gameCount", gameCount);
+    PlayerPrefs::SetInt(recordKeyPrefix + ".wallCollisions", wallCollisions);
+    PlayerPrefs::SetString(recordKeyPrefix + ".GameString", Protect(highScore, gameCount, wallCollisions));
 }
 
 std::string GameManager::GetSource(int score, int games, int walls) {

@@ -81,8 +81,7 @@ TEST(ProgramPlayTest, AScriptedPressOfPlayThenAnIdleBlobEndsInAGameOverAndThePop
     for (const std::string& line : run.log) {
         if (line.starts_with("PLaying") || line.starts_with("Game Count")) cues.push_back(line);
     }
-    EXPECT_EQ(cues, (Lines{"PLaying high score audio.",  // the start platform, before Play
-                           "PLaying menu audio.", "PLaying button press audio.", "PLaying menu audio.",
+    EXPECT_EQ(cues, (Lines{"PLaying menu audio.", "PLaying button press audio.", "PLaying menu audio.",
                            "Game Count: 1", "PLaying game over audio.", "PLaying menu audio."}));
 }
 

@@ -132,7 +132,7 @@ protected:
 
 TEST_F(ShippedSceneTest, FromThePopupThroughAGameOverToTheNextRun) {
     // The popup slides in half a second after start, with the menu cue; the blob has landed
-    // on the start platform, which scores the point that Play takes back.
+    // on the start platform, which is marked reached in the scene and scores nothing.
     Frames(20);
     EXPECT_EQ(Popup(), kPopupHidden);
     const double slideIn = Until([&] { return Popup() != kPopupHidden; }, 1.0) + 20.0 / 60.0;
@@ -140,7 +140,7 @@ TEST_F(ShippedSceneTest, FromThePopupThroughAGameOverToTheNextRun) {
     EXPECT_LT(slideIn, 0.55);
     EXPECT_EQ(Logged("PLaying menu audio."), 1u);
     Until([&] { return Popup() == kPopupShown; }, 1.0);
-    EXPECT_EQ(Score(), "1");
+    EXPECT_EQ(Score(), "0");
     EXPECT_TRUE(manager->gamePaused);
     EXPECT_TRUE(Platforms().empty());
 
@@ -157,10 +157,11 @@ TEST_F(ShippedSceneTest, FromThePopupThroughAGameOverToTheNextRun) {
     const float runStart = engine::Time::GameTime();
     ExpectTheRunsFirstThreePlatforms();
 
-    // A fling from the start platform lands on the first spawned one, which scores.
+    // A fling from the start platform lands on the first spawned one, which scores and, for a
+    // fresh player, beats the high score.
     FlingUp(380);
     Until([&] { return Score() == "1"; }, 3.0);
-    EXPECT_EQ(Logged("PLaying points audio."), 1u);
+    EXPECT_EQ(Logged("PLaying high score audio."), 1u);
 
     // The idle blob: the wave catches it. The splash shows where the blob was frozen and the
     // game-over cue plays.
