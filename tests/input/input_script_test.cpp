@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"frame 0 down 1 1\n", "bad.txt:1: expected a frame number (1 or more), found '0'"},
         Malformed{"time -1 down 1 1\n", "bad.txt:1: expected a time in seconds (0 or more), found '-1'"},
         Malformed{"time inf down 1 1\n", "bad.txt:1: expected a time in seconds (0 or more), found 'inf'"},
-        Malformed{"frame 2 tap 1 1\n", "bad.txt:1: expected down, move, up or cancel, found 'tap'"},
+        Malformed{"frame 2 tap 1 1\n", "bad.txt:1: expected down, move, up, cancel or key, found 'tap'"},
         Malformed{"frame 2 down 1\n", "bad.txt:1: expected y at the end of the line"},
         Malformed{"frame 2 down 1 nan\n", "bad.txt:1: expected y (a number of pixels or a percentage), found 'nan'"},
         Malformed{"frame 2 down 1 2 3\n", "bad.txt:1: expected 'finger' or the end of the line, found '3'"},

@@ -11,6 +11,7 @@
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/audio/null_audio_output.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_switch.h"
 #include "platform/engine/ui/ui_input_system.h"
 
 namespace backend {
@@ -67,6 +68,9 @@ int HeadlessApp::Run() {
         }
         scene_->Frame(dt);
         if (settings_.frameEnd) settings_.frameEnd();
+        if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {
+            std::fprintf(stderr, "sploof: %s\n", refused.c_str());
+        }
         if (engine::Application::quitRequested()) break;
     }
     if (settings_.quit) settings_.quit();

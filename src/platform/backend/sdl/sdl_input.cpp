@@ -19,6 +19,9 @@ engine::KeyCode KeyOf(SDL_Scancode code) {
         case SDL_SCANCODE_D: return engine::KeyCode::D;
         case SDL_SCANCODE_S: return engine::KeyCode::S;
         case SDL_SCANCODE_W: return engine::KeyCode::W;
+        case SDL_SCANCODE_P: return engine::KeyCode::P;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: return engine::KeyCode::Escape;
         default: return engine::KeyCode::Other;
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/audio/null_audio_output.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/scene_switch.h"
 #include "platform/engine/ui/ui_input_system.h"
 
 namespace backend {
@@ -87,11 +88,14 @@ void SdlWindowApp::UpdateGameView() {
     input_.SetGameView(view, *inputSystem_);
 }
 
+bool SdlWindowApp::BackTakenByOverlay(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+    if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK) return false;
+    return engine::BackButton::Press();
+}
+
 bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return false;
-    if (event.type == SDL_KEYDOWN && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
-        return engine::BackButton::Press();  // an overlay closes; with none shown the program ends
-    }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
@@ -118,7 +122,7 @@ int SdlWindowApp::Run() {
         bool running = true;
         while (running && SDL_PollEvent(&event)) {
             running = HandleEvent(event);
-            if (running) input_.Feed(event, *inputSystem_);
+            if (running && !BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
         }
         if (!running) break;
         const bool shouldPause = !focused_ || minimised_;
@@ -138,6 +142,9 @@ int SdlWindowApp::Run() {
         last = start;
         scene_->Frame(settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured));
         if (settings_.frameEnd) settings_.frameEnd();
+        if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {
+            std::fprintf(stderr, "sploof: %s\n", refused.c_str());
+        }
         ++frame;
         // The picture must be read before it is presented: the back buffer is undefined after.
         if (settings_.frames && frame == *settings_.frames && !settings_.screenshot.empty()) {

@@ -5,7 +5,8 @@
 // The frame loop runs at most 60 frames a second (vsync where the display offers it, and a
 // limiter in any case). While the window is minimised or has lost the focus no frame runs and
 // the sound is held; the clock restarts from the moment it comes back, so nothing jumps.
-// Closing the window or Escape ends the loop; the quit hook runs first.
+// Closing the window ends the loop (the quit hook runs first). Escape (or Back) goes to the
+// overlay that holds the back action, if any, and otherwise to the scene as a key.
 #pragma once
 
 #include <SDL.h>
@@ -44,6 +45,9 @@ private:
     void UpdateGameView();
     /// Handles the window's own events; false when the program should end.
     bool HandleEvent(const SDL_Event& event);
+    /// Escape or Back while an overlay holds the back action: the overlay takes it (true), and
+    /// the scene does not see the key.
+    static bool BackTakenByOverlay(const SDL_Event& event);
     bool SaveScreenshot();
 
     RunSettings settings_;

@@ -271,6 +271,29 @@ SceneObject& Scene::Instantiate(const Prefab& prefab, const Vector3& position,
     return *root;
 }
 
+void Scene::Unload() {
+    const CurrentScope current(*this);
+    const std::vector<Transform*> roots = roots_;
+    for (Transform* root : roots) {
+        if (!root->owner_.destroyed_) DestroyNow(root->owner_);
+    }
+    for (auto& component : detached_) tasks_->StopAll(component->id());
+    pendingDestroy_.clear();
+    pendingAwake_.clear();
+    constructed_.clear();
+    components_.clear();
+    roots_.clear();
+    objects_.clear();
+    detached_.clear();
+    prefabs_.clear();
+    tasks_ = std::make_unique<TaskScheduler>(clock_);
+    std::erase_if(systems_, [](const std::unique_ptr<SceneSystem>& s) { return !s->KeptAcrossScenes(); });
+    physics_ = PhysicsSettings{};
+    clock_.setTimeScale(1.0);
+    clock_.setFixedStep(Clock::kDefaultFixedStep);
+    sourceFile_.clear();
+}
+
 void Scene::Frame(double realSeconds) {
     const CurrentScope current(*this);
     clock_.BeginFrame(realSeconds);

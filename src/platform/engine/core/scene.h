@@ -84,6 +84,12 @@ public:
     SceneObject& Instantiate(const Prefab& prefab, const Vector3& position,
                              const Quaternion& rotation, SceneObject* parent = nullptr);
 
+    /// Removes everything a scene file brought, between frames, so that another file can load:
+    /// every object is destroyed at once with its disable and destroy hooks, every frame task
+    /// stops, the detached components, templates and physics settings go, and so do the systems
+    /// not kept across scenes. The clock runs on (at normal speed) and the kept systems stay.
+    void Unload();
+
     /// Runs one frame that took `realSeconds` of real time, with this scene current:
     ///  1. the clock starts the frame (game time advances by at most 1/3 s);
     ///  2. for each physics step now due: the systems' FixedStep (physics: step, then its contact

@@ -23,6 +23,9 @@ public:
     virtual void Render(Scene&) {}
     /// After the deferred destroys, last thing in the frame.
     virtual void EndFrame(Scene&) {}
+    /// Whether the system stays when the scene unloads its content for another scene file (the
+    /// devices and the input do; a physics world of the old scene's bodies does not).
+    virtual bool KeptAcrossScenes() const { return true; }
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ constexpr double kEpsilon = 1e-9;
 void Clock::BeginFrame(double realSeconds) {
     ++frame_;
     unscaledDelta_ = std::max(0.0, realSeconds);
-    delta_ = std::min(unscaledDelta_, kMaxFrameTime);
+    delta_ = std::min(unscaledDelta_, kMaxFrameTime) * timeScale_;
     time_ += delta_;
     stepsThisFrame_ = 0;
 }
@@ -39,5 +39,7 @@ float Time::UnscaledDeltaTime() {
 float Time::FixedDeltaTime() { return static_cast<float>(Scene::Current().clock().fixedStep()); }
 float Time::FixedTime() { return static_cast<float>(Scene::Current().clock().fixedTime()); }
 std::int64_t Time::FrameCount() { return Scene::Current().clock().frameCount(); }
+float Time::TimeScale() { return static_cast<float>(Scene::Current().clock().timeScale()); }
+void Time::SetTimeScale(float scale) { Scene::Current().clock().setTimeScale(scale); }
 
 }  // namespace engine

@@ -27,6 +27,9 @@ public:
     double fixedStep() const { return fixedStep_; }
     void setFixedStep(double seconds) { fixedStep_ = seconds; }
     std::int64_t frameCount() const { return frame_; }
+    /// How fast game time runs against real time: 0 stops game time (and physics), 1 is normal.
+    double timeScale() const { return timeScale_; }
+    void setTimeScale(double scale) { timeScale_ = scale > 0.0 ? scale : 0.0; }
 
 private:
     double time_ = 0.0;
@@ -34,6 +37,7 @@ private:
     double unscaledDelta_ = 0.0;
     double fixedTime_ = 0.0;
     double fixedStep_ = kDefaultFixedStep;
+    double timeScale_ = 1.0;
     std::int64_t frame_ = 0;
     int stepsThisFrame_ = 0;
 };
@@ -42,11 +46,14 @@ private:
 class Time {
 public:
     static float GameTime();           // seconds of game time since the scene started
-    static float DeltaTime();          // game seconds of this frame, at most 1/3
+    static float DeltaTime();          // game seconds of this frame: at most 1/3, times the scale
     static float UnscaledDeltaTime();  // real seconds since the previous frame
     static float FixedDeltaTime();     // the physics step length
     static float FixedTime();          // the physics clock
     static std::int64_t FrameCount();
+    /// Of the current scene's clock: 0 stops game time (a pause), 1 is normal.
+    static float TimeScale();
+    static void SetTimeScale(float scale);
 };
 
 }  // namespace engine

@@ -24,6 +24,11 @@ bool Input::AnyKeyDown() {
     return input && input->anyKeyDown();
 }
 
+bool Input::GetKeyDown(KeyCode key) {
+    const InputSystem* input = CurrentInput();
+    return input && input->keyDown(key);
+}
+
 float Input::GetAxis(std::string_view name) {
     const InputSystem* input = CurrentInput();
     return input ? input->axis(name) : 0.0f;

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+/// The keys the game reads by name; every other key or button is Other (it still counts for
+/// AnyKeyDown). Escape is also the phone's Back key.
+enum class KeyCode { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Escape, P, Other };
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -27,6 +31,8 @@ public:
     static Touch GetTouch(int index);
     /// A key or a button went down in this frame; a touch that began counts.
     static bool AnyKeyDown();
+    /// The named key went down in this frame.
+    static bool GetKeyDown(KeyCode key);
     /// "Horizontal" (left/right arrows, A/D) and "Vertical" (down/up arrows, S/W), -1..1,
     /// eased towards the keys held. Another name reads 0 (logged the first time it is asked for).
     static float GetAxis(std::string_view name);

@@ -1,5 +1,7 @@
 #include "platform/engine/input/input_script.h"
 
+#include "platform/engine/input/back_button.h"
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -107,7 +109,18 @@ InputScript InputScript::Parse(std::string_view text, const std::string& label) 
             p.Fail("expected 'frame' or 'time', found " + p.Found(when));
         }
 
-        const std::string_view kind = p.Next("down, move, up or cancel");
+        const std::string_view kind = p.Next("down, move, up, cancel or key");
+        if (kind == "key") {
+            a.kind = InputAction::Kind::Key;
+            const std::string_view name = p.Next("a key name");
+            if (name == "escape") a.key = KeyCode::Escape;
+            else if (name == "p") a.key = KeyCode::P;
+            else if (name == "other") a.key = KeyCode::Other;
+            else p.Fail("expected escape, p or other, found " + p.Found(name));
+            if (!p.AtEnd()) p.Fail("unexpected " + p.Found(p.Next("")) + " after the key name");
+            script.actions_.push_back(a);
+            continue;
+        }
         if (kind == "down") {
             a.kind = InputAction::Kind::Down;
         } else if (kind == "move") {
@@ -117,7 +130,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& label) 
         } else if (kind == "cancel") {
             a.kind = InputAction::Kind::Cancel;
         } else {
-            p.Fail("expected down, move, up or cancel, found " + p.Found(kind));
+            p.Fail("expected down, move, up, cancel or key, found " + p.Found(kind));
         }
         if (a.kind != InputAction::Kind::Cancel) {
             p.Coordinate("x", a.x, a.xPercent);
@@ -166,6 +179,11 @@ void InputScriptPlayer::Feed(std::int64_t frame, double gameTime, InputSystem& i
             case InputAction::Kind::Move: input.PointerMove(a.fingerId, position); break;
             case InputAction::Kind::Up: input.PointerUp(a.fingerId, position); break;
             case InputAction::Kind::Cancel: input.PointerCancel(a.fingerId); break;
+            case InputAction::Kind::Key:
+                if (a.key == KeyCode::Escape && BackButton::Press()) break;  // an overlay took it
+                input.KeyDown(a.key);
+                input.KeyUp(a.key);
+                break;
         }
     }
 }

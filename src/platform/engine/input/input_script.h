@@ -7,7 +7,10 @@
 //   time 0.5 up 540 150            # at the first frame whose game time reaches 0.5 s
 //   frame 40 down 50% 25% finger 1 # percentages of the screen width (x) and height (y)
 //
-// Actions: down, move, up, cancel (cancel takes no position). Positions are in game-view
+//   frame 90 key escape            # a key pressed and released: escape (the Back key; an overlay
+//                                  # holding the back action takes it), p, other
+//
+// Actions: down, move, up, cancel (cancel takes no position), key. Positions are in game-view
 // pixels, origin bottom-left, y up; "finger N" (N >= 0) picks the finger, 0 by default. Frames
 // count from 1 (the scene's first frame). Lines play in file order, each when its moment has
 // come; the frames of frame lines and the times of time lines must not go backwards. A finger
@@ -21,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/input/input.h"
+
 namespace engine {
 
 class InputSystem;
@@ -33,10 +38,11 @@ public:
 
 struct InputAction {
     enum class When : std::uint8_t { Frame, Time } when = When::Frame;
-    enum class Kind : std::uint8_t { Down, Move, Up, Cancel } kind = Kind::Down;
+    enum class Kind : std::uint8_t { Down, Move, Up, Cancel, Key } kind = Kind::Down;
     std::int64_t frame = 0;  // When::Frame
     double time = 0.0;       // When::Time, seconds of game time
     int fingerId = 0;
+    KeyCode key = KeyCode::Other;  // Kind::Key
     float x = 0.0f;
     float y = 0.0f;
     bool xPercent = false;  // x is a percentage of the screen width

@@ -24,7 +24,7 @@ float Ease(float value, float target, float seconds) {
 }
 }  // namespace
 
-InputSystem::InputSystem() : held_(kKeyCount, false) {
+InputSystem::InputSystem() : held_(kKeyCount, false), downSinceFrame_(kKeyCount, false), downThisFrame_(kKeyCount, false) {
     queue_.reserve(kReservedEvents);
     deferred_.reserve(kReservedEvents);
 }
@@ -70,6 +70,7 @@ void InputSystem::KeyDown(KeyCode key) {
     // A named key counts once until it is released; every press of another key counts.
     if (key != KeyCode::Other && held_[k]) return;
     held_[k] = true;
+    downSinceFrame_[k] = true;
     ++keysPressed_;
 }
 
@@ -86,6 +87,8 @@ void InputSystem::BeginFrame(Scene& scene) {
                       return t.phase == TouchPhase::Began;
                   });
     keysPressed_ = 0;
+    downThisFrame_.swap(downSinceFrame_);
+    std::fill(downSinceFrame_.begin(), downSinceFrame_.end(), false);
     UpdateAxes(static_cast<float>(scene.clock().unscaledDeltaTime()));
 }
 

@@ -24,10 +24,6 @@ namespace engine {
 
 class Scene;
 
-/// The keys the game reads by name; every other key or button is Other (it still counts for
-/// AnyKeyDown).
-enum class KeyCode { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Other };
-
 class InputSystem : public SceneSystem {
 public:
     static constexpr int kDefaultScreenWidth = 1080;
@@ -73,6 +69,8 @@ public:
     const std::vector<Touch>& gameTouches() const { return gameTouches_; }
     int touchCount() const { return static_cast<int>(gameTouches_.size()); }
     bool anyKeyDown() const { return anyKeyDown_; }
+    /// `key` went down in this frame.
+    bool keyDown(KeyCode key) const { return downThisFrame_[static_cast<std::size_t>(key)]; }
     /// As Input::GetAxis; an unknown name reads 0 (and is logged the first time).
     float axis(std::string_view name) const;
 
@@ -108,6 +106,8 @@ private:
     std::vector<Touch> gameTouches_;
     int modalDepth_ = 0;
     std::vector<bool> held_;
+    std::vector<bool> downSinceFrame_;  // went down since the last frame's input stage
+    std::vector<bool> downThisFrame_;
     int keysPressed_ = 0;  // since the last frame
     bool anyKeyDown_ = false;
     float horizontal_ = 0.0f;

@@ -37,6 +37,7 @@ public:
     /// In order: moved transforms and changed scales reach their bodies and shapes, Box2D
     /// steps, dynamic bodies write their transforms, buffered events are delivered.
     void FixedStep(Scene& scene) override;
+    bool KeptAcrossScenes() const override { return false; }
 
     /// Bodies in the Box2D world (bodies of Rigidbody2D components and of body-less colliders).
     int bodyCount() const;

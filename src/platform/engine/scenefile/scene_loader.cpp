@@ -303,19 +303,38 @@ void CheckTemplatesDoNotSpawnThemselves(const std::map<std::string, std::set<std
 
 }  // namespace
 
-void SceneLoader::Load(Scene& scene, const std::filesystem::path& file) {
+std::string SceneLoader::Read(const std::filesystem::path& file) {
     const FileText read = ReadRegularFile(file, kMaxFileBytes);
     if (read.absent) throw SceneError(file.string(), "", "cannot read the scene file");
     if (!read.problem.empty()) throw SceneError(file.string(), "", "cannot read the scene file: " + read.problem);
+    return read.text;
+}
+
+std::filesystem::path SceneLoader::AssetRootOf(const std::filesystem::path& file) {
     // Assets sit in the parent of the scene's folder, wherever the path was given from.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     const std::filesystem::path folder = (error ? file : absolute).parent_path();
-    LoadText(scene, read.text, file.string(), folder.has_parent_path() ? folder.parent_path() : folder);
+    return folder.has_parent_path() ? folder.parent_path() : folder;
+}
+
+void SceneLoader::Load(Scene& scene, const std::filesystem::path& file) {
+    Bind(scene, Read(file), file.string(), AssetRootOf(file), true);
+}
+
+void SceneLoader::Check(const std::filesystem::path& file) {
+    const std::string text = Read(file);
+    Scene scratch;
+    Bind(scratch, text, file.string(), AssetRootOf(file), false);
 }
 
 void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::string& fileLabel,
                            const std::filesystem::path& assetRoot) {
+    Bind(scene, text, fileLabel, assetRoot, true);
+}
+
+void SceneLoader::Bind(Scene& scene, const std::string& text, const std::string& fileLabel,
+                       const std::filesystem::path& assetRoot, bool commit) {
     const Scene::CurrentScope current(scene);
     if (const std::size_t deep = TooDeepAt(text); deep != std::string::npos) {
         throw SceneError(fileLabel, "", "values nested too deep at " + LineAndColumn(text, deep) + " (expected at most " +
@@ -380,7 +399,7 @@ void SceneLoader::LoadText(Scene& scene, const std::string& text, const std::str
             }
             CheckTemplatesDoNotSpawnThemselves(uses, fileLabel);
         }
-        scene.DiscardConstructed(mark);
+        scene.DiscardConstructed(commit ? mark : 0);
     } catch (...) {
         scene.DiscardConstructed(0);
         scene.CommitConstruction();

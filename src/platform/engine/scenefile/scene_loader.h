@@ -25,6 +25,15 @@ public:
     /// As Load, from text; `fileLabel` names the source in messages.
     static void LoadText(Scene& scene, const std::string& text, const std::string& fileLabel,
                          const std::filesystem::path& assetRoot);
+    /// Binds the whole file as Load does, in a scratch scene, and throws what Load would throw;
+    /// no component of it comes to life (no hook runs).
+    static void Check(const std::filesystem::path& file);
+
+private:
+    static std::string Read(const std::filesystem::path& file);
+    static std::filesystem::path AssetRootOf(const std::filesystem::path& file);
+    static void Bind(Scene& scene, const std::string& text, const std::string& fileLabel,
+                     const std::filesystem::path& assetRoot, bool commit);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "platform/engine/core/scene_object.h"
 #include "platform/engine/core/type_names.h"
 #include "platform/engine/scenefile/field_traits.h"
+#include "platform/engine/scenefile/scene_switch.h"
 
 namespace engine {
 
@@ -33,6 +34,10 @@ void SceneMethods::ReadListeners(const nlohmann::json& j, const FieldReader& r,
         const nlohmann::json& listener = j[i];
         const FieldReader at = r.At(i);
         if (!listener.is_object()) at.Expected("a listener {\"target\", \"method\"}", listener);
+        if (listener.contains("action")) {
+            add(SceneSwitch::ReadAction(listener, at));
+            continue;
+        }
         std::string target, component, method;
         std::optional<float> argument;
         for (const auto& [key, value] : listener.items()) {

@@ -44,7 +44,9 @@ public:
 
     /// Reads a list of listeners [{"target": "Path/To/Object", "method": "Play"},
     /// {"target": "~/Child", "component": "ScreenShake", "method": "InduceStress", "argument": 0.3}]
-    /// and hands each bound call to `add` once the scene's objects exist.
+    /// and hands each bound call to `add` once the scene's objects exist. An engine action stands
+    /// there too: {"action": "LoadScene", "scene": "scenes/title.json"}, {"action": "Quit"}
+    /// (see scene_switch.h), handed to `add` at once.
     static void ReadListeners(const nlohmann::json& j, const FieldReader& r,
                               const std::function<void(std::function<void()>)>& add);
 

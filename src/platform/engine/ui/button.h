@@ -33,7 +33,9 @@ private:
 
 /// An onClick field: [{"target": "Path/To/Object", "method": "Play"},
 /// {"target": "~/Child", "component": "ClipAnimation", "method": "Play"}]; the target must
-/// carry a component that exposes the method (see scene_methods.h).
+/// carry a component that exposes the method (see scene_methods.h). An engine action stands
+/// there too: {"action": "LoadScene", "scene": "scenes/title.json"}, {"action": "Quit"}
+/// (see scene_switch.h).
 template <>
 struct FieldTraits<ButtonClickedEvent> {
     static void Read(const nlohmann::json& j, ButtonClickedEvent& out, const FieldReader& r);

@@ -1,0 +1,64 @@
+#include "platform/engine/scenefile/scene_switch.h"
+
+#include "platform/engine/core/application.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/field_reader.h"
+#include "platform/engine/scenefile/field_traits.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
+
+namespace engine {
+namespace {
+std::optional<std::filesystem::path>& Pending() {
+    static std::optional<std::filesystem::path> request;
+    return request;
+}
+}  // namespace
+
+void SceneSwitch::Request(std::filesystem::path file) { Pending() = std::move(file); }
+
+std::optional<std::filesystem::path> SceneSwitch::pending() { return Pending(); }
+
+std::string SceneSwitch::ApplyPending(Scene& scene) {
+    std::optional<std::filesystem::path> file;
+    file.swap(Pending());
+    if (!file) return {};
+    try {
+        SceneLoader::Check(*file);
+    } catch (const SceneError& error) {
+        Debug::Log("Scene switch refused, the scene runs on: {}", error.what());
+        return error.what();
+    }
+    const std::string previous = scene.sourceFile();
+    scene.Unload();
+    try {
+        SceneLoader::Load(scene, *file);
+    } catch (const SceneError& error) {
+        // Checked a moment ago, so the file changed in between: back to the scene that ran.
+        Debug::Log("Scene switch failed, reloading {}: {}", previous, error.what());
+        scene.Unload();
+        SceneLoader::Load(scene, previous);
+        return error.what();
+    }
+    Debug::Log("Scene loaded: {}", file->filename().string());
+    return {};
+}
+
+std::function<void()> SceneSwitch::ReadAction(const nlohmann::json& listener, const FieldReader& r) {
+    std::string action, scene;
+    for (const auto& [key, value] : listener.items()) {
+        if (key == "action") FieldTraits<std::string>::Read(value, action, r.At(key));
+        else if (key == "scene") FieldTraits<std::string>::Read(value, scene, r.At(key));
+        else r.At(key).Fail("unknown key \"" + key + "\" of an action");
+    }
+    if (action == "Quit") {
+        if (!scene.empty()) r.At("scene").Fail("Quit takes no scene");
+        return [] { Application::Quit(); };
+    }
+    if (action != "LoadScene") r.At("action").Fail("unknown action \"" + action + "\" (LoadScene or Quit)");
+    if (scene.empty()) r.Fail("missing required key \"scene\" of LoadScene");
+    return [file = r.At("scene").AssetFile(scene)] { Request(file); };
+}
+
+}  // namespace engine
