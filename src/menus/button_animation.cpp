@@ -1,0 +1,3 @@
+#include "menus/button_animation.h"
+
+ENGINE_REGISTER_COMPONENT(ButtonAnimation, "ButtonAnimation")

@@ -1,0 +1,24 @@
+// The way out of a sub-menu: its Back button, or Escape (the phone's Back key) while the
+// sub-menu is shown, hands the screen back to the main menu, which then moves the camera to its
+// anchor and flies its buttons in again.
+#pragma once
+
+#include "menus/main_menu.h"
+#include "menus/menu.h"
+#include "platform/engine/ui/button.h"
+
+class MenuBack : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<MenuBack>& fields);
+
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+    void Back();
+
+private:
+    engine::Ref<Menu> menu;          // the sub-menu being left
+    engine::Ref<MainMenu> mainMenu;  // where Back goes
+    engine::Ref<engine::Button> backButton;
+    bool leaving = false;
+};
