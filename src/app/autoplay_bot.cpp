@@ -17,6 +17,7 @@
 
 namespace app {
 namespace {
+constexpr const char* kTitleMenu = "Canvas/Main";
 constexpr int kSettleFrames = 8;
 constexpr float kSettledSpeed = 0.05f;
 constexpr float kApexAboveLanding = 1.0f;
@@ -54,8 +55,12 @@ void AutoplayBot::EndFrame(engine::Scene& scene) {
         CloseAdvertWhenClosable(scene);
         return;
     }
+    if (scene.Find(kTitleMenu)) {
+        PlayFromTheTitle(scene);
+        return;
+    }
     if (SploofGame::GameManager::Instance().gamePaused) {
-        PressPlayWhenShown(scene);
+        PressWhenStill(scene, "Canvas/PopUp/Play");
     } else {
         popupStillFrames_ = 0;
         FlingWhenSettled(scene);
@@ -75,9 +80,22 @@ void AutoplayBot::CloseAdvertWhenClosable(engine::Scene& scene) {
     cooldown_ = 30;
 }
 
-void AutoplayBot::PressPlayWhenShown(engine::Scene& scene) {
-    engine::SceneObject* play = scene.Find("Canvas/PopUp/Play");
-    auto* rect = play ? play->GetComponent<engine::RectTransform>() : nullptr;
+void AutoplayBot::PlayFromTheTitle(engine::Scene& scene) {
+    const engine::SceneObject* prompt = scene.Find("Canvas/Main/Tap");
+    if (prompt && prompt->activeInHierarchy()) {
+        const engine::Vector2 tap(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.15f);
+        steps_.push_back({Step::Kind::Down, tap});
+        steps_.push_back({Step::Kind::Up, tap});
+        cooldown_ = 30;
+        return;
+    }
+    const engine::SceneObject* campaign = scene.Find("Canvas/Campaign");
+    PressWhenStill(scene, campaign && campaign->activeInHierarchy() ? "Canvas/Campaign/Levels/Classic" : "Canvas/Main/Play");
+}
+
+void AutoplayBot::PressWhenStill(engine::Scene& scene, std::string_view path) {
+    engine::SceneObject* play = scene.Find(path);
+    auto* rect = play && play->activeInHierarchy() ? play->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return;
     const engine::Vector2 view(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
     const auto centre = ScreenCentre(*rect, view);

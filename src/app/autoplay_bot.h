@@ -1,15 +1,18 @@
-// The built-in player for `--autoplay`: presses Play when the popup has come to rest, and flings
-// the blob at the next platform whenever it has settled, through the same touch input a player
-// uses. It knows the shipped scene's layout: the Play button at "Canvas/PopUp/Play", the blob
+// The built-in player for `--autoplay`: on the title screen it taps to begin, presses Play and
+// picks Classic; in a course it presses Play when the popup has come to rest and flings the blob
+// at the next platform whenever it has settled, through the same touch input a player uses. It
+// knows the shipped scenes' layout: the title's "Canvas/Main/Tap", "Canvas/Main/Play" and
+// "Canvas/Campaign/Levels/Classic", the course's Play button at "Canvas/PopUp/Play", the blob
 // tagged "Player" and the platforms of the scene's PlatformSpawner; and it closes an advert of
-// the local ads client ("Advert/Close") once its close button shows, as a player would. Each frame's touches are
-// queued at the end of the frame before, so the input system turns them into touches at the next
-// frame's input stage.
+// the local ads client ("Advert/Close") once its close button shows, as a player would. Each
+// frame's touches are queued at the end of the frame before, so the input system turns them
+// into touches at the next frame's input stage.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
@@ -40,7 +43,10 @@ private:
     };
 
     void CloseAdvertWhenClosable(engine::Scene& scene);
-    void PressPlayWhenShown(engine::Scene& scene);
+    /// On the title screen: taps to begin, presses Play, then picks Classic.
+    void PlayFromTheTitle(engine::Scene& scene);
+    /// Presses the button at `path` once it has stood still on the screen for a few frames.
+    void PressWhenStill(engine::Scene& scene, std::string_view path);
     void FlingWhenSettled(engine::Scene& scene);
     std::optional<engine::Vector3> NextTarget(engine::Scene& scene, const engine::Vector3& blob) const;
     /// The swipe, in game-view pixels, whose release gives the blob `velocity`.

@@ -61,7 +61,7 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
                          AssetFolderHint().c_str());
             return 1;
         }
-        scenePath = assets / "scenes" / "game.json";
+        scenePath = assets / "scenes" / "title.json";
     }
     // The service clients read their files now; what they would change waits for the scene.
     gameservices::JsonDataFile::HoldWrites();

@@ -73,7 +73,8 @@ TEST(ProgramPlayTest, AScriptedPressOfPlayThenAnIdleBlobEndsInAGameOverAndThePop
     const fs::path script = fs::temp_directory_path() / ("sploof-game-" + std::to_string(::getpid()) + "-press-play.txt");
     // The Play button of the shown popup, in the 540 x 960 view of the headless program.
     std::ofstream(script) << "time 1.5 down 50% 57%\ntime 1.6 up 50% 57%\n";
-    const Outcome run = Play("scripted", 1, {"--input", script.string(), "--frames", "1500"});
+    const Outcome run = Play("scripted", 1, {"--scene", std::string(SPLOOF_ASSET_DIR) + "/scenes/game.json", "--input",
+                                             script.string(), "--frames", "1500"});
     fs::remove(script);
     ASSERT_EQ(run.status, 0);
 

@@ -1,12 +1,11 @@
 #include "platform/engine/input/input_script.h"
 
-#include "platform/engine/input/back_button.h"
-
 #include <charconv>
 #include <cmath>
 #include <set>
 
 #include "platform/engine/core/text_excerpt.h"
+#include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/storage/file_reading.h"
 

@@ -69,8 +69,8 @@ public:
     const std::vector<Touch>& gameTouches() const { return gameTouches_; }
     int touchCount() const { return static_cast<int>(gameTouches_.size()); }
     bool anyKeyDown() const { return anyKeyDown_; }
-    /// `key` went down in this frame.
-    bool keyDown(KeyCode key) const { return downThisFrame_[static_cast<std::size_t>(key)]; }
+    /// `key` went down in this frame (not while a modal overlay holds the screen).
+    bool keyDown(KeyCode key) const { return !modal() && downThisFrame_[static_cast<std::size_t>(key)]; }
     /// As Input::GetAxis; an unknown name reads 0 (and is logged the first time).
     float axis(std::string_view name) const;
 
