@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/audio/audio_listener.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
@@ -17,6 +18,7 @@ void SoundSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
         Debug::Log("SoundSource: PlayOneShot without a clip");
         return;
     }
+    if (AudioListener::muted()) return;  // the player switched the sound off
     AudioSystem* audio = scene().GetSystem<AudioSystem>();
     if (!audio) {
         Debug::Log("SoundSource: no audio output, \"{}\" not played", clip->name());

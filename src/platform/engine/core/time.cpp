@@ -36,7 +36,10 @@ float Time::DeltaTime() { return static_cast<float>(Scene::Current().clock().del
 float Time::UnscaledDeltaTime() {
     return static_cast<float>(Scene::Current().clock().unscaledDeltaTime());
 }
-float Time::FixedDeltaTime() { return static_cast<float>(Scene::Current().clock().fixedStep()); }
+float Time::FixedDeltaTime() {
+    const Clock& clock = Scene::Current().clock();
+    return clock.timeScale() > 0.0 ? static_cast<float>(clock.fixedStep()) : 0.0f;
+}
 float Time::FixedTime() { return static_cast<float>(Scene::Current().clock().fixedTime()); }
 std::int64_t Time::FrameCount() { return Scene::Current().clock().frameCount(); }
 float Time::TimeScale() { return static_cast<float>(Scene::Current().clock().timeScale()); }

@@ -48,7 +48,7 @@ public:
     static float GameTime();           // seconds of game time since the scene started
     static float DeltaTime();          // game seconds of this frame: at most 1/3, times the scale
     static float UnscaledDeltaTime();  // real seconds since the previous frame
-    static float FixedDeltaTime();     // the physics step length
+    static float FixedDeltaTime();     // the physics step length; 0 while game time is stopped
     static float FixedTime();          // the physics clock
     static std::int64_t FrameCount();
     /// Of the current scene's clock: 0 stops game time (a pause), 1 is normal.
