@@ -13,6 +13,7 @@
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
 #include "effects/reduced_motion.h"
+#include "menus/game_settings.h"
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/app_host.h"
 #include "platform/backend/sdl/sdl_data_folder.h"
@@ -126,6 +127,7 @@ int RunProgram(const Options& options, const ProgramHooks& hooks) {
     if (dataFolder.empty()) return 1;
     engine::PlayerPrefs::Open(dataFolder);
     ReducedMotion::SetForThisRun(options.reducedMotion);
+    GameSettings::ApplyStored();
 
     backend::RunSettings settings;
     settings.frames = options.frames;
