@@ -142,7 +142,7 @@ TEST_F(TitleToCourseTest, FromTheTitleThroughACourseAndBackToTheSettingsWithSoun
     Press(fan[1]->sceneObject());
     EXPECT_TRUE(Logged("Settings: reduced motion on"));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Settings.reducedMotion", 0), 1);
-    EXPECT_TRUE(GameSettings::ReducedMotion());
+    EXPECT_TRUE(GameSettings::ReducedMotionOn());
 
     // Back to the main menu, then a second run: its cues are logged, the output gets nothing.
     Press("Canvas/Settings/Back");
