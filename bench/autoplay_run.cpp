@@ -1,6 +1,6 @@
 // The shipped scene played by the autoplay bot, set up exactly as the program sets itself up
-// (`sploof --headless --autoplay --seed 1 --fixed-dt 0.0166667 --frames N`, through the same
-// code as main()): time and heap allocations of every frame, with the frames drawn in software
+// (`sploof --headless --autoplay --seed 1 --fixed-dt 0.0166667 --frames N --scene game.json`,
+// through the same code as main()): time and heap allocations of every frame, with the frames drawn in software
 // at 540 x 960 or not drawn, over ten minutes of game time; and ten hours of game time, first
 // and last hour side by side. Each run checks that the bot really played (runs started,
 // platforms spawned, points scored) and that the frames were really drawn; the program exits
@@ -26,6 +26,10 @@
 #include "run/game_manager.h"
 
 namespace {
+
+/// The bot plays Classic from its start, as it always did, rather than from the title screen.
+const std::string kCourse = std::string(SPLOOF_ASSET_DIR) + "/scenes/game.json";
+
 using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kTenMinutes = 36'000;
 constexpr std::int64_t kHour = 216'000;
@@ -75,7 +79,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
     std::filesystem::remove_all(data);
     const std::string frameArg = std::to_string(frames), dataArg = data.string();
     const char* argv[] = {"sploof", "--headless", "--autoplay", "--seed", "1", "--fixed-dt", "0.0166667",
-                          "--frames", frameArg.c_str(), "--data-dir", dataArg.c_str()};
+                          "--frames", frameArg.c_str(), "--data-dir", dataArg.c_str(), "--scene", kCourse.c_str()};
     const auto parsed = app::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
     ProgramRun run;
     // Written through before the run, so that the samples' pages weigh on the memory from the

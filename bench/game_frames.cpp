@@ -26,6 +26,10 @@
 #include "run/game_manager.h"
 
 namespace {
+
+/// The bot plays Classic from its start, as it always did, rather than from the title screen.
+const std::string kCourse = std::string(SPLOOF_ASSET_DIR) + "/scenes/game.json";
+
 using Clock = std::chrono::steady_clock;
 constexpr int kDraws = 400;
 constexpr std::int64_t kPlayFrame = 600;        // frames into a run
@@ -42,7 +46,7 @@ const std::map<std::string, engine::DrawList>& RecordedFrames() {
         std::filesystem::remove_all(data);
         const std::string dataArg = data.string();
         const char* argv[] = {"sploof", "--headless", "--autoplay", "--seed", "1", "--fixed-dt", "0.0166667",
-                              "--frames", "10800", "--data-dir", dataArg.c_str()};
+                              "--frames", "10800", "--data-dir", dataArg.c_str(), "--scene", kCourse.c_str()};
         const auto parsed = app::ParseCommandLine(static_cast<int>(std::size(argv)), argv);
         engine::Scene* scene = nullptr;
         bool paused = true, started = false;
