@@ -106,14 +106,15 @@ void PlayRound(Variant variant, const std::filesystem::path& work, backend::Offs
     const auto data = work / "data";
     std::filesystem::remove_all(data);
     const std::string frames = std::to_string(kWarmUpFrames + kFramesPerRound), dataArg = data.string(),
-                      bare = variant == Variant::Bare ? BareScene(work).string() : std::string();
+                      course = variant == Variant::Bare
+                                   ? BareScene(work).string()
+                                   : (std::filesystem::path(SPLOOF_ASSET_DIR) / "scenes" / "game.json").string();
     std::vector<const char*> argv{"sploof", "--headless", "--autoplay", "--seed", "1", "--fixed-dt", "0.0166667",
                                   "--frames", frames.c_str(), "--data-dir", dataArg.c_str()};
     if (variant == Variant::Reduced) argv.push_back("--reduced-motion");
-    if (variant == Variant::Bare) {
-        argv.push_back("--scene");
-        argv.push_back(bare.c_str());
-    }
+    // Classic from its start, not from the title screen.
+    argv.push_back("--scene");
+    argv.push_back(course.c_str());
     const auto parsed = app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 
     engine::Scene* scene = nullptr;

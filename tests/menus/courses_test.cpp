@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "render/run_program.h"
+#include "support/run_program.h"
 #include "support/record_digest.h"
 
 namespace {
@@ -24,13 +24,13 @@ TEST(CoursesTest, TheGeneratedCoursesAreUpToDateWithClassic) {
 }
 
 TEST(CoursesTest, EachCourseKeepsItsOwnRecordAndClassicUsesThePlainKeys) {
-    const render_test::TempFolder data("courses");
+    const support::TempFolder data("courses");
     // Play pressed on the shown popup, then an idle blob: the wave ends the run.
     const fs::path script = data.path() / "press-play.txt";
     std::ofstream(script) << "time 1.5 down 50% 57%\ntime 1.6 up 50% 57%\n";
     const fs::path scenes = fs::path(SPLOOF_ASSET_DIR) / "scenes";
     for (const char* course : {"game.json", "calm.json", "rush.json"}) {
-        const auto run = render_test::RunProgram({"--headless", "--fixed-dt", "0.0166667", "--frames", "1500",
+        const auto run = support::RunProgram({"--headless", "--fixed-dt", "0.0166667", "--frames", "1500",
                                                   "--input", script.string(), "--scene", (scenes / course).string(),
                                                   "--data-dir", (data.path() / "data").string()});
         ASSERT_EQ(run.status, 0) << course << ": " << run.err;
