@@ -26,7 +26,7 @@ protected:
     void Load(const std::function<void(nlohmann::json&)>& edit = {}) {
         nlohmann::json scene = nlohmann::json::parse(support::ReadFile(kMenus));
         if (edit) edit(scene);
-        const std::string file = ::testing::TempDir() + "menus.json";
+        const std::string file = support::UniqueTempPath("menus.json");
         std::ofstream(file) << scene.dump();
         run.emplace(file);
     }

@@ -37,7 +37,7 @@ json PopUp(float distance, json direction, const std::string& self = "~") {
 class MenuPartsTest : public support::RunSceneTest {
 protected:
     void Load(const json& objects, const json& templates = json::object()) {
-        const std::string file = ::testing::TempDir() + "menu_parts.json";
+        const std::string file = support::UniqueTempPath("menu_parts.json");
         std::ofstream(file) << json{{"objects", objects}, {"templates", templates}}.dump();
         run.emplace(file);
     }

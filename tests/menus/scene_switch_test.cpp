@@ -13,6 +13,7 @@
 #include "platform/engine/scenefile/scene_error.h"
 #include "platform/engine/scenefile/scene_loader.h"
 #include "platform/engine/scenefile/scene_switch.h"
+#include "support/run_scene.h"
 #include "platform/engine/ui/button.h"
 
 namespace {
@@ -47,7 +48,7 @@ protected:
                                                       [&](const std::string& l) { return l.starts_with(prefix); }));
     }
 
-    const fs::path root = fs::path(::testing::TempDir()) / "sploof-scene-switch";
+    const fs::path root = fs::path(support::UniqueTempPath("sploof-scene-switch"));
     engine::Scene scene;
 };
 

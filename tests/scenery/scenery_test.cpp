@@ -23,7 +23,7 @@ using nlohmann::json;
 class SceneryTest : public support::RunSceneTest {
 protected:
     void Load(const json& objects, const json& templates = json::object()) {
-        const std::string file = ::testing::TempDir() + "scenery.json";
+        const std::string file = support::UniqueTempPath("scenery.json");
         std::ofstream(file) << json{{"objects", objects}, {"templates", templates}}.dump();
         run.emplace(file);
     }

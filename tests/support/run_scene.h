@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 #include "fakes/installed_services.h"
 #include "fakes/recording_run_parts.h"
 #include "platform/engine/core/debug_log.h"
@@ -27,6 +29,12 @@ namespace support {
 inline constexpr double kFrameTime = 1.0 / 60.0;
 inline const std::string kAssetDir = std::string(SPLOOF_TEST_DIR) + "/../assets";
 inline const std::string kSmallRun = std::string(SPLOOF_TEST_DIR) + "/run/fixtures/small_run.json";
+
+/// A path in the test's temporary folder that no other test process uses at the same time
+/// (CTest runs the tests of one binary side by side).
+inline std::string UniqueTempPath(const std::string& name) {
+    return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
