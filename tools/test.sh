@@ -4,11 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
 # Optional: the window test runs under a virtual display when Xvfb is there, and is skipped with
-# a message otherwise; clang builds the fuzz targets.
+# a message otherwise. (tools/fuzz.sh installs clang for the fuzz targets itself.)
 "$root/tools/deps.sh" xvfb xauth ||
   echo "test.sh: Xvfb is not installed and cannot be installed here: the window test is skipped" >&2
-"$root/tools/deps.sh" clang libclang-rt-14-dev ||
-  echo "test.sh: clang is not installed and cannot be installed here: no fuzz targets" >&2
 if [ "${1:-}" = asan ]; then
   "$root/tools/build.sh" build-asan -DSPLOOF_SANITIZE=ON -DSPLOOF_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
   cd "$root/build-asan"

@@ -92,8 +92,8 @@ public:
 
     /// Runs one frame that took `realSeconds` of real time, with this scene current:
     ///  1. the clock starts the frame (game time advances by at most 1/3 s);
-    ///  2. for each physics step now due: the systems' FixedStep (physics: step, then its contact
-    ///     and trigger hooks), then the frame tasks waiting for the physics step;
+    ///  2. for each physics step now due (at most 64): the systems' FixedStep (physics: step,
+    ///     then its contact and trigger hooks), then the frame tasks waiting for the physics step;
     ///  3. the systems' BeginFrame (this frame's input, button clicks);
     ///  4. the Start pass, then the Update pass, over components in creation order;
     ///  5. the frame tasks waiting for the next frame or for seconds of game time;
