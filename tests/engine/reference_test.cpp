@@ -164,4 +164,17 @@ TEST(RefDeathTest, ArrowOrStarOnADeadOrEmptyReferenceStopsWithTheTypeAndThePlace
     EXPECT_FALSE(empty);
 }
 
+TEST(RefDeathTest, DestroyedDesignerReferenceNamesTheComponentThatHoldsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::Scene scene;
+    engine::SceneLoader::LoadText(scene, R"({"objects": [{"name": "World"},
+        {"name": "Linker", "components": [{"type": "TestLinker", "outside": "World"}]}]})",
+                                  "designer.json", ".");
+    const TestLinker& linker = *scene.Find("Linker")->GetComponent<TestLinker>();
+    scene.Destroy(*scene.Find("World"));
+    scene.Frame(0.02);
+
+    EXPECT_DEATH(linker.outside->name(), "Ref<.*SceneObject> dereferenced while dead.*TestLinker::TestLinker");
+}
+
 }  // namespace

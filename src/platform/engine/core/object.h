@@ -43,7 +43,8 @@ private:
 
 /// A checked, non-owning reference to a scene object or component. `get` and the bool test
 /// read a dead or empty reference as null; `->` and `*` on one end the program with a message
-/// (the type, and where the reference was made) instead of dereferencing null.
+/// (the type, and where the reference was made: for a member, the class that holds it)
+/// instead of dereferencing null.
 template <typename T>
 class Ref {
 public:
@@ -51,6 +52,13 @@ public:
     Ref(T* target, std::source_location madeAt = std::source_location::current())
         : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}), madeAt_(madeAt) {}
     Ref(T& target, std::source_location madeAt = std::source_location::current()) : Ref(&target, madeAt) {}
+    Ref(const Ref&) = default;
+    /// Takes the other's target and keeps this reference's own place, so a designer field that
+    /// the scene loader sets still names the component that holds it.
+    Ref& operator=(const Ref& other) {
+        id_ = other.id_;
+        return *this;
+    }
 
     T* get() const { return static_cast<T*>(Object::Resolve(id_)); }
     T* operator->() const { return Checked(); }
