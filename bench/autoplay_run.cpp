@@ -65,6 +65,7 @@ struct PlayWatch {
 /// nothing; frame 0 (the start-up) is counted apart.
 struct ProgramRun {
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;  // the main thread's CPU time, the same frames
     std::vector<double> allocations;
     std::uint64_t startupAllocations = 0;  // from the program's start to the end of its first frame
     std::int64_t drawnFrames = 0;
@@ -85,6 +86,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
     // Written through before the run, so that the samples' pages weigh on the memory from the
     // start and do not look like growth.
     run.seconds.assign(static_cast<std::size_t>(first + last), 0.0);
+    run.cpuSeconds.assign(static_cast<std::size_t>(first + last), 0.0);
     run.allocations.assign(static_cast<std::size_t>(first + last), 0.0);
     std::size_t sample = 0;
     app::ProgramHooks hooks;
@@ -97,6 +99,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
     const std::uint64_t startAllocations = bench::allocations.load();
     std::uint64_t lastAllocations = startAllocations;
     auto lastEnd = Clock::now();
+    double lastCpu = bench::ThreadCpuSeconds();
     std::int64_t frame = 0;
     hooks.frameEnd = [&] {
         const auto now = Clock::now();
@@ -105,6 +108,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
             run.startupAllocations = allocated - startAllocations;
         } else if (frame <= first || frame >= frames - last) {
             run.seconds[sample] = std::chrono::duration<double>(now - lastEnd).count();
+            run.cpuSeconds[sample] = bench::ThreadCpuSeconds() - lastCpu;
             run.allocations[sample++] = static_cast<double>(allocated - lastAllocations);
         }
         if (frame == first && last > 0) run.rssAfterFirstKilobytes = bench::StatusKilobytes("VmRSS:");
@@ -112,9 +116,11 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
         run.watch.FrameEnded();
         lastAllocations = bench::allocations.load();
         lastEnd = Clock::now();
+        lastCpu = bench::ThreadCpuSeconds();
     };
     run.status = app::RunProgram(std::get<app::Options>(parsed), hooks);
     run.seconds.resize(sample);
+    run.cpuSeconds.resize(sample);
     run.allocations.resize(sample);
     std::filesystem::remove_all(data);
     return run;
@@ -157,6 +163,10 @@ void Report(benchmark::State& state, const ProgramRun& run) {
     state.counters["frame_us_median"] = time.median * 1e6;
     state.counters["frame_us_p99"] = time.p99 * 1e6;
     state.counters["frame_us_max"] = time.max * 1e6;
+    const bench::Spread cpu = bench::SpreadOf(run.cpuSeconds);
+    state.counters["cpu_us_median"] = cpu.median * 1e6;
+    state.counters["cpu_us_p99"] = cpu.p99 * 1e6;
+    state.counters["cpu_us_max"] = cpu.max * 1e6;
     state.counters["allocs_per_frame"] = total / static_cast<double>(std::max<std::size_t>(run.allocations.size(), 1));
     state.counters["allocs_p99"] = allocs.p99;
     state.counters["allocs_max"] = allocs.max;
@@ -185,11 +195,17 @@ void BM_AutoplayTenHours(benchmark::State& state) {
     for (auto _ : state) {
         const ProgramRun run = RunBot(10 * kHour, false, kHour, kHour);
         if (!CheckPlayed(state, run, 600, 0)) return;
-        const auto window = [&](std::size_t from) {
-            return std::vector<double>(run.seconds.begin() + static_cast<std::ptrdiff_t>(from),
-                                       run.seconds.begin() + static_cast<std::ptrdiff_t>(std::min(run.seconds.size(), from + kHour)));
+        const auto window = [&](const std::vector<double>& samples, std::size_t from) {
+            return std::vector<double>(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                       samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), from + kHour)));
         };
-        const bench::Spread first = bench::SpreadOf(window(0)), last = bench::SpreadOf(window(kHour));
+        const bench::Spread first = bench::SpreadOf(window(run.seconds, 0)), last = bench::SpreadOf(window(run.seconds, kHour));
+        const bench::Spread firstCpu = bench::SpreadOf(window(run.cpuSeconds, 0));
+        const bench::Spread lastCpu = bench::SpreadOf(window(run.cpuSeconds, kHour));
+        state.counters["first_hour_cpu_us_median"] = firstCpu.median * 1e6;
+        state.counters["first_hour_cpu_us_p99"] = firstCpu.p99 * 1e6;
+        state.counters["last_hour_cpu_us_median"] = lastCpu.median * 1e6;
+        state.counters["last_hour_cpu_us_p99"] = lastCpu.p99 * 1e6;
         state.counters["first_hour_us_median"] = first.median * 1e6;
         state.counters["first_hour_us_p99"] = first.p99 * 1e6;
         state.counters["last_hour_us_median"] = last.median * 1e6;

@@ -2,9 +2,9 @@
 // as the program sets itself up): the popup at rest, a play frame ten seconds into a run, the
 // game over half a second after the catch (the splash flying) and a second later (the wave
 // risen, the popup sliding in). Each frame is drawn many times: milliseconds per draw (median,
-// p99, worst) and heap allocations per draw. Fails when a frame was never recorded or draws
-// next to nothing. `--pictures=DIR` also writes each frame's picture to DIR/<name>.png, to compare
-// the drawing of two builds by eye.
+// p99, worst; on the wall clock and in the thread's CPU time) and heap allocations per draw.
+// Fails when a frame was never recorded or draws next to nothing. `--pictures=DIR` also writes
+// each frame's picture to DIR/<name>.png, to compare the drawing of two builds by eye.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,8 +91,9 @@ void DrawRecorded(benchmark::State& state, const std::string& name) {
     }
     const engine::DrawList& frame = found->second;
     for (int i = 0; i < 20; ++i) renderer->Draw(frame);  // textures and fonts made
-    std::vector<double> seconds;
+    std::vector<double> seconds, cpuSeconds;
     seconds.reserve(kDraws);
+    cpuSeconds.reserve(kDraws);
     if (!pictures.empty()) {
         std::string file = name;
         std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == ','; }, '_');
@@ -102,7 +103,9 @@ void DrawRecorded(benchmark::State& state, const std::string& name) {
     for (auto _ : state) {
         for (int i = 0; i < kDraws; ++i) {
             const auto start = Clock::now();
+            const double cpuStart = bench::ThreadCpuSeconds();
             renderer->Draw(frame);
+            cpuSeconds.push_back(bench::ThreadCpuSeconds() - cpuStart);
             seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
     }
@@ -111,6 +114,10 @@ void DrawRecorded(benchmark::State& state, const std::string& name) {
     state.counters["draw_ms_median"] = spread.median * 1e3;
     state.counters["draw_ms_p99"] = spread.p99 * 1e3;
     state.counters["draw_ms_max"] = spread.max * 1e3;
+    const bench::Spread cpu = bench::SpreadOf(cpuSeconds);
+    state.counters["cpu_ms_median"] = cpu.median * 1e3;
+    state.counters["cpu_ms_p99"] = cpu.p99 * 1e3;
+    state.counters["cpu_ms_max"] = cpu.max * 1e3;
     state.counters["allocs_per_draw"] = allocations / static_cast<double>(seconds.size());
     state.counters["triangles"] = static_cast<double>(frame.triangleCount());
     state.counters["batches"] = static_cast<double>(frame.geometry().size());

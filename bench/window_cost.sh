@@ -26,8 +26,10 @@ game_run() {  # renderer frames -> "user+sys seconds" "allocations" "peak kB" "w
     rm -rf "$work/data"
     local start end
     start=$(date +%s.%N)
+    # The counter is preloaded into the game alone: preloaded into time(1) as well, it would
+    # count time's own allocations and write them over the game's.
     DISPLAY=$display SDL_RENDER_DRIVER=$1 SDL_AUDIODRIVER=dummy SPLOOF_ALLOC_COUNT_FILE="$work/allocs" \
-        LD_PRELOAD="$counter" /usr/bin/time -f "%U %S %M" -o "$work/time" \
+        /usr/bin/time -f "%U %S %M" -o "$work/time" env LD_PRELOAD="$counter" \
         "$game" --autoplay --seed 1 --fixed-dt 0.0166667 --frames "$2" --data-dir "$work/data" > /dev/null 2>&1
     end=$(date +%s.%N)
     read -r user sys peak < "$work/time"

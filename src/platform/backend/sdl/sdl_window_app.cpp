@@ -38,8 +38,20 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
         return nullptr;
     }
     SDL_SetWindowMinimumSize(app->window_, 180, 320);
+    // SDL's software renderer draws into the window's surface, which SDL would otherwise show
+    // through an OpenGL texture: with no GPU that is Mesa's software OpenGL, dearer than the
+    // drawing itself and about 90 MB of libraries. It is shown directly instead (on X11 through
+    // shared memory), unless the environment asks otherwise.
+    const auto showSurfaceDirectly = [] {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) showSurfaceDirectly();
     app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!app->renderer_) app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!app->renderer_) {
+        showSurfaceDirectly();
+        app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!app->renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;

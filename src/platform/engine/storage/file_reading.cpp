@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <system_error>
@@ -44,10 +45,13 @@ FileText ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes
         } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
             result.problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
         } else {
-            // Files of /proc report a size of 0: read up to the limit whatever the size says.
-            result.text.resize(maxBytes + 1);
+            // Files of /proc report a size of 0: read up to the limit whatever the size says,
+            // into a buffer that starts at the size reported and grows only as the bytes come.
+            const std::size_t limit = maxBytes + 1;
+            result.text.resize(std::min(limit, std::max<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 4096)));
             std::size_t filled = 0;
-            while (filled < result.text.size()) {
+            while (filled < limit) {
+                if (filled == result.text.size()) result.text.resize(std::min(limit, result.text.size() * 2));
                 const ssize_t got = ::read(fd, result.text.data() + filled, result.text.size() - filled);
                 if (got < 0) {
                     if (errno == EINTR) continue;
