@@ -46,8 +46,8 @@ void SettingsControls::OnEnable() {
 }
 
 void SettingsControls::ShowStates() {
-    SetLabel(kSound, GameSettings::SoundOn() ? "Sound\non" : "Sound\noff");
-    SetLabel(kReducedMotion, GameSettings::ReducedMotionOn() ? "Calm motion\non" : "Calm motion\noff");
+    SetLabel(kSound, GameSettings::SoundOn() ? "Sound: on" : "Sound: off");
+    SetLabel(kReducedMotion, GameSettings::ReducedMotionOn() ? "Motion: less" : "Motion: full");
     SetLabel(kCredits, "Credits");
 }
 

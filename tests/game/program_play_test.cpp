@@ -89,6 +89,10 @@ TEST(ProgramPlayTest, AScriptedPressOfPlayThenAnIdleBlobEndsInAGameOverAndThePop
 TEST(ProgramPlayTest, TheBotPlaysSeveralRunsWithScoresAndGameOvers) {
     const Outcome run = Play("autoplay", 1, {"--autoplay", "--frames", "36000"});
     ASSERT_EQ(run.status, 0);
+    // From the title screen: the tap, Play (the campaign button), then Classic and nothing else.
+    EXPECT_EQ(Count(run.log, "Campaign button clicked: next menu <Campaign>"), 1u);
+    EXPECT_EQ(Count(run.log, "Scene loaded: game.json"), 1u);
+    EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(), [](const std::string& l) { return l.starts_with("Scene loaded"); }), 1);
     const std::size_t gameOvers = Count(run.log, "PLaying game over audio.");
     EXPECT_GE(gameOvers, 3u);
     for (std::size_t n = 1; n <= std::min<std::size_t>(gameOvers, 5); ++n) {

@@ -1,12 +1,18 @@
 // The shipped title scene played headless through touches only, with the program's scene
 // switches between frames: the tap, Play, Classic, a run with a pause, Escape back to the title,
 // the settings (sound off, reduced motion on, both stored and applied at once), Back, and a
-// second run in which the cues are logged but nothing reaches the audio output.
+// second run in which the cues are logged but nothing reaches the audio output; then Calm and
+// Rush from the level select, each keeping a record of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "menus/game_settings.h"
 #include "platform/engine/audio/audio_listener.h"
@@ -33,6 +39,8 @@ class TitleToCourseTest : public support::RunSceneTest {
 protected:
     void SetUp() override {
         support::RunSceneTest::SetUp();
+        std::filesystem::remove_all(dataDir);
+        engine::PlayerPrefs::Open(dataDir);
         audio = &engine::NullAudioOutput::Install(scene);
         input = &engine::InputSystem::Of(scene);
         input->SetScreenSize(static_cast<int>(kView.x), static_cast<int>(kView.y));
@@ -42,6 +50,7 @@ protected:
     void TearDown() override {
         engine::AudioListener::SetMuted(false);
         support::RunSceneTest::TearDown();
+        std::filesystem::remove_all(dataDir);
     }
 
     /// Frames as the program runs them: the switch asked for in a frame happens after it.
@@ -84,18 +93,28 @@ protected:
         for (int frame = 0; frame < static_cast<int>(seconds * 60) && !done(); ++frame) Frames(1);
         ASSERT_TRUE(done()) << what;
     }
-    /// From the title's tap to the start of a Classic run.
-    void PlayClassic() {
+    /// From the title's tap to the start of a run of the course behind `level`.
+    void PlayCourse(const std::string& level = "Classic") {
         Touch({270.0f, 150.0f});
         Seconds(2.0);
         Press("Canvas/Main/Play");
         Seconds(3.0);
-        Press("Canvas/Campaign/Levels/Classic");
+        Press("Canvas/Campaign/Levels/" + level);
         ASSERT_NE(scene.Find("Canvas/PopUp/Play"), nullptr);
         Seconds(2.0);
         Press("Canvas/PopUp/Play");
     }
+    /// The progress record under `prefix` holds one game or more and passes its check.
+    void ExpectRecord(const std::string& prefix) {
+        SCOPED_TRACE(prefix);
+        const int high = engine::PlayerPrefs::GetInt(prefix + ".highScore", -1);
+        const int games = engine::PlayerPrefs::GetInt(prefix + ".gameCount", -1);
+        const int walls = engine::PlayerPrefs::GetInt(prefix + ".wallCollisions", -1);
+        EXPECT_GE(games, 1);
+        EXPECT_EQ(engine::PlayerPrefs::GetString(prefix + ".GameString"), support::RecordDigest(high, games, walls));
+    }
 
+    const std::filesystem::path dataDir = support::UniqueTempPath("title-to-course");
     engine::Scene scene;
     engine::NullAudioOutput* audio = nullptr;
     engine::InputSystem* input = nullptr;
@@ -103,7 +122,7 @@ protected:
 
 TEST_F(TitleToCourseTest, FromTheTitleThroughACourseAndBackToTheSettingsWithSoundOffAndReducedMotion) {
     Frames(30);
-    ASSERT_NO_FATAL_FAILURE(PlayClassic());
+    ASSERT_NO_FATAL_FAILURE(PlayCourse());
     EXPECT_TRUE(Logged("Scene loaded: game.json"));
     EXPECT_TRUE(Logged("PLaying button press audio."));
     EXPECT_FALSE(audio->Played().empty());
@@ -159,12 +178,29 @@ TEST_F(TitleToCourseTest, FromTheTitleThroughACourseAndBackToTheSettingsWithSoun
               cueLines);
     EXPECT_EQ(audio->Played().size(), heard);
 
-    // Classic's record sits under exactly the plain keys, and passes its check.
-    const int high = engine::PlayerPrefs::GetInt("Sploof.highScore", -1);
-    const int games = engine::PlayerPrefs::GetInt("Sploof.gameCount", -1);
-    const int walls = engine::PlayerPrefs::GetInt("Sploof.wallCollisions", -1);
-    EXPECT_EQ(games, 2);
-    EXPECT_EQ(engine::PlayerPrefs::GetString("Sploof.GameString"), support::RecordDigest(high, games, walls));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Sploof.gameCount", -1), 2);
+
+    // Calm and Rush from the level select, each a run to its game over.
+    for (const std::string course : {"Calm", "Rush"}) {
+        SCOPED_TRACE(course);
+        Key(engine::KeyCode::Escape);
+        ASSERT_NE(scene.Find("Canvas/Main/Tap"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(PlayCourse(course));
+        const std::string games = "Sploof" + course + ".gameCount";
+        Until([&] { return engine::PlayerPrefs::GetInt(games, 0) == 1; }, 40.0, "a game over");
+    }
+
+    // Three records, each passing its check; Classic's under exactly the plain keys and no other.
+    for (const char* prefix : {"Sploof", "SploofCalm", "SploofRush"}) ExpectRecord(prefix);
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    std::ifstream in(dataDir / "prefs.json");
+    const nlohmann::json prefs = nlohmann::json::parse(in);
+    std::vector<std::string> classicKeys;
+    for (auto it = prefs.begin(); it != prefs.end(); ++it) {
+        if (it.key().starts_with("Sploof.")) classicKeys.push_back(it.key());
+    }
+    EXPECT_EQ(classicKeys, (std::vector<std::string>{"Sploof.GameString", "Sploof.gameCount", "Sploof.highScore",
+                                                     "Sploof.wallCollisions"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless/headless_host.h"
 #include "platform/engine/core/application.h"
+#include "platform/engine/core/debug_log.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/render/game_view.h"
 #include "platform/engine/input/input_system.h"
@@ -71,7 +72,10 @@ int HeadlessApp::Run() {
         if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {
             std::fprintf(stderr, "sploof: %s\n", refused.c_str());
         }
-        if (engine::Application::quitRequested()) break;
+        if (engine::Application::quitRequested()) {
+            engine::Debug::Log("Quit after frame {}", frame + 1);
+            break;
+        }
     }
     if (settings_.quit) settings_.quit();
     if (settings_.screenshot.empty()) return 0;

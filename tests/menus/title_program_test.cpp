@@ -1,0 +1,52 @@
+// The built program opened on the title screen and played through a script of touches: the
+// settings' sound switch, Back, then Escape on the main menu ends the program at once, with
+// the preferences written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(TitleProgramTest, EscapeOnTheMainMenuQuitsAfterWritingThePreferences) {
+    const support::TempFolder work("title-escape");
+    // Positions from the bottom left: the tap, Settings, the radial menu's first (sound)
+    // button, Back, and Escape once the main menu is back.
+    std::ofstream(work.path() / "input.txt") << "time 1.0 down 50% 70%\ntime 1.1 up 50% 70%\n"
+                                                "time 3.0 down 50% 49.5%\ntime 3.1 up 50% 49.5%\n"
+                                                "time 6.0 down 19.5% 50.9%\ntime 6.1 up 19.5% 50.9%\n"
+                                                "time 7.0 down 50% 13.5%\ntime 7.1 up 50% 13.5%\n"
+                                                "time 10.0 key escape\n";
+    const auto run = support::RunProgram({"--headless", "--fixed-dt", "0.0166667", "--seed", "1", "--frames", "3000",
+                                          "--input", (work.path() / "input.txt").string(), "--data-dir",
+                                          (work.path() / "data").string(), "--log", (work.path() / "log.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto log = ReadLines(work.path() / "log.txt");
+    auto has = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_TRUE(has("Settings: sound off"));
+    EXPECT_TRUE(has("Enabling next menu <Main>. disabling this menu <Settings>"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Quit after frame 600");  // the frame of the Escape at 10 s
+
+    std::ifstream in(work.path() / "data" / "prefs.json");
+    const nlohmann::json prefs = nlohmann::json::parse(in);
+    EXPECT_EQ(prefs.value("Settings.soundOn", -1), 0);
+}
+
+}  // namespace
