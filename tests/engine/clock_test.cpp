@@ -26,6 +26,17 @@ TEST(ClockTest, LongFrameAdvancesGameTimeByAThirdOfASecond) {
     EXPECT_DOUBLE_EQ(scene.clock().deltaTime(), 0.25) << "a shorter frame is not capped";
 }
 
+TEST(ClockTest, AFrameTakesAtMost64StepsAndDropsTheRestOfItsBacklog) {
+    engine::Scene scene;
+    scene.clock().setFixedStep(1.0 / 1024.0);  // a quarter of a second would need 256 steps
+    auto& counter = scene.AddSystem<StepCounter>();
+    scene.Frame(0.25);
+    EXPECT_EQ(counter.steps, engine::Clock::kMaxFixedStepsPerFrame);
+    EXPECT_DOUBLE_EQ(scene.clock().fixedTime(), 0.25) << "the backlog is dropped, not carried";
+    scene.Frame(1.0 / 64.0);
+    EXPECT_EQ(counter.steps, engine::Clock::kMaxFixedStepsPerFrame + 16) << "the next frame takes its own steps only";
+}
+
 struct Stepping {
     double frame;
     double step;

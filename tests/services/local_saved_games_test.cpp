@@ -2,6 +2,7 @@
 // open (automatic and manual, with a conflict made by a second device), write, write with
 // metadata, read, delete, fetch all and "is open".
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -212,6 +213,16 @@ TEST_F(LocalSavedGamesTest, ADamagedMetadataFileIsSetAsideAndReportedAndItsDataK
     ASSERT_EQ(Write(*opened.game, {9}), "");
     EXPECT_EQ(services_test::ReadText(oldData), std::string(1, '\x07'));
     EXPECT_EQ(Read(*Open("My_Saved_Game").game).first, Bytes{9});
+}
+
+TEST_F(LocalSavedGamesTest, DataThatIsNotARegularFileIsAReadErrorNotAHang) {
+    SignIn();
+    const SavedGame game = *Open("My_Saved_Game").game;
+    ASSERT_EQ(Write(game, {7}), "");
+    const services_test::fs::path data = folder_.services() / "saved_games" / "My_Saved_Game.1.bin";
+    services_test::fs::remove(data);
+    ASSERT_EQ(::mkfifo(data.c_str(), 0600), 0);
+    EXPECT_EQ(Read(*Open("My_Saved_Game").game).second, "the saved game's data cannot be read");
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <system_error>
 
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/file_reading.h"
 #include "platform/gameservices/local/json_data_file.h"
 
 namespace gameservices {
@@ -21,6 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kMaxNameLength = 100;
+// Far more than a saved game holds; a bigger data file is not read.
+constexpr std::size_t kMaxDataBytes = 64 << 20;
 constexpr const char* kNotSignedIn = "no player is signed in";
 constexpr const char* kNotOpen = "the saved game is not open";
 
@@ -168,14 +169,13 @@ public:
         return highest + 1;
     }
 
-    /// The data of a version; none when it cannot be read. Version 0 (never written) is empty.
+    /// The data of a version; none when it cannot be read (or is no regular file of sane size).
+    /// Version 0 (never written) is empty.
     std::optional<Bytes> Read(std::uint64_t version) const {
         if (version == 0) return Bytes{};
-        std::ifstream in(DataPath(version), std::ios::binary);
-        if (!in) return std::nullopt;
-        Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) return std::nullopt;
-        return bytes;
+        const engine::FileText read = engine::ReadRegularFile(DataPath(version), kMaxDataBytes);
+        if (read.absent || !read.problem.empty()) return std::nullopt;
+        return Bytes(read.text.begin(), read.text.end());
     }
 
     std::string Write(std::uint64_t version, std::span<const std::uint8_t> data) const {
