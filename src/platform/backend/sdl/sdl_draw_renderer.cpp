@@ -44,7 +44,7 @@ bool SdlDrawRenderer::DefaultFontAvailable(std::string& error) {
 SdlDrawRenderer::~SdlDrawRenderer() {
     if (white_) SDL_DestroyTexture(white_);
     for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : texts_) DestroyTextTextures(entry);
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
@@ -359,7 +359,7 @@ TTF_Font* SdlDrawRenderer::FontFor(const std::string& file, int size) {
     return font;
 }
 
-const SdlDrawRenderer::TextTexture* SdlDrawRenderer::TextFor(const engine::TextRun& run, int size) {
+SdlDrawRenderer::TextTexture* SdlDrawRenderer::TextFor(const engine::TextRun& run, int size) {
     auto it = texts_.find(std::pair<std::string_view, std::string_view>(run.fontFile, run.text));
     if (it == texts_.end()) {
         TextTexture entry{};
@@ -383,21 +383,63 @@ const SdlDrawRenderer::TextTexture* SdlDrawRenderer::TextFor(const engine::TextR
 }
 
 bool SdlDrawRenderer::RenderText(const engine::TextRun& run, int size, TextTexture& entry) {
+    int width = 0, height = 0;
+    SDL_Texture* texture = MakeTextTexture(run, size, width, height);
+    if (!texture) return false;
+    DestroyTextTextures(entry);
+    entry = {texture, size, width, height, frame_, size, 0};
+    return true;
+}
+
+SDL_Texture* SdlDrawRenderer::MakeTextTexture(const engine::TextRun& run, int size, int& width, int& height) {
     TTF_Font* font = FontFor(run.fontFile, size);
-    if (!font) return false;
+    if (!font) return nullptr;
     // Rendered white and tinted when drawn, so a colour animation reuses the texture.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return false;
+    if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int width = surface->w, height = surface->h;
+    width = surface->w;
+    height = surface->h;
     SDL_FreeSurface(surface);
-    if (!texture) return false;
+    if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // The software renderer scales a blended picture smoothly only through temporary surfaces.
     SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry = {texture, size, width, height, frame_, size, 0};
-    return true;
+    return texture;
+}
+
+SDL_Texture* SdlDrawRenderer::TintedTexture(const engine::TextRun& run, TextTexture& text, SDL_Color color) {
+    auto same = [&](SDL_Color c) { return c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a; };
+    if (same(text.tint)) {
+        text.secondUsedLast = false;
+        return text.texture;
+    }
+    if (text.second && same(text.secondTint)) {
+        text.secondUsedLast = true;
+        return text.second;
+    }
+    if (!text.second && software_) {
+        int width = 0, height = 0;
+        text.second = MakeTextTexture(run, text.size, width, height);
+        if (text.second && (width != text.width || height != text.height)) {
+            SDL_DestroyTexture(text.second);
+            text.second = nullptr;
+        }
+        text.secondUsedLast = false;  // so that the new copy takes the colour
+    }
+    const bool useSecond = text.second && !text.secondUsedLast;
+    SDL_Texture* texture = useSecond ? text.second : text.texture;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    (useSecond ? text.secondTint : text.tint) = color;
+    text.secondUsedLast = useSecond;
+    return texture;
+}
+
+void SdlDrawRenderer::DestroyTextTextures(TextTexture& text) {
+    if (text.texture) SDL_DestroyTexture(text.texture);
+    if (text.second) SDL_DestroyTexture(text.second);
+    text.texture = text.second = nullptr;
 }
 
 void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewport) {
@@ -406,7 +448,7 @@ void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewp
     // A line is about 1.2 em high: one that lies wholly above or below the view is not drawn.
     const float reach = static_cast<float>(size);
     if (run.anchor.y + reach < 0.0f || run.anchor.y - reach > static_cast<float>(viewport.h)) return;
-    const TextTexture* text = TextFor(run, size);
+    TextTexture* text = TextFor(run, size);
     if (!text) return;
     const float scale = static_cast<float>(size) / static_cast<float>(text->size);
     const float width = static_cast<float>(text->width) * scale, height = static_cast<float>(text->height) * scale;
@@ -421,12 +463,10 @@ void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewp
         DrawScaledText(*text, target, color);
         return;
     }
-    SDL_SetTextureColorMod(text->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(text->texture, color.a);
-    SDL_RenderCopyF(renderer_, text->texture, nullptr, &target);
+    SDL_RenderCopyF(renderer_, TintedTexture(run, *text, color), nullptr, &target);
 }
 
-void SdlDrawRenderer::DrawScaledText(const TextTexture& text, const SDL_FRect& target, SDL_Color color) {
+void SdlDrawRenderer::DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color) {
     // The software renderer scales a blended copy through temporary surfaces; as two textured
     // triangles it blends in place. The second triangle takes a copy of the first corner, so
     // that SDL does not take the pair for a rectangle and copy it after all.
@@ -438,6 +478,7 @@ void SdlDrawRenderer::DrawScaledText(const TextTexture& text, const SDL_FRect& t
     const int indices[6] = {0, 1, 2, 4, 2, 3};
     SDL_SetTextureColorMod(text.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(text.texture, 255);
+    text.tint = {255, 255, 255, 255};
     SDL_RenderGeometry(renderer_, text.texture, quad, 5, indices, 6);
 }
 
@@ -445,6 +486,7 @@ void SdlDrawRenderer::EvictUnused() {
     std::erase_if(texts_, [this](auto& entry) {
         if (frame_ - entry.second.lastUsed <= kTextKeepFrames) return false;
         SDL_DestroyTexture(entry.second.texture);
+        if (entry.second.second) SDL_DestroyTexture(entry.second.second);
         return true;
     });
     std::erase_if(sprites_, [](auto& entry) {

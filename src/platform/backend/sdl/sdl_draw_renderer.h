@@ -55,6 +55,13 @@ private:
         std::uint64_t lastUsed;
         int wantedSize;     // the size asked for lately, and for how many frames in a row
         int wantedFrames;
+        // A second copy for a second colour (a text and its shadow): changing a texture's tint
+        // makes SDL's software renderer build its blit anew, on the heap. Each copy keeps the
+        // tint it was last drawn with; a third colour re-tints the copy used less lately.
+        SDL_Texture* second = nullptr;
+        SDL_Color tint{255, 255, 255, 255};
+        SDL_Color secondTint{255, 255, 255, 255};
+        bool secondUsedLast = false;
     };
     using TextKey = std::pair<std::string, std::string>;  // font file, text
     /// Orders text keys and finds them by views of the font file and the text, without copies.
@@ -85,10 +92,15 @@ private:
     TTF_Font* FontFor(const std::string& file, int size);
     /// The text's texture, rendered at `size` when there is none yet or when the text has been
     /// drawn at that size long enough for a sharper texture to be worth making.
-    const TextTexture* TextFor(const engine::TextRun& run, int size);
+    TextTexture* TextFor(const engine::TextRun& run, int size);
     bool RenderText(const engine::TextRun& run, int size, TextTexture& entry);
+    /// The text rendered white at `size` as a texture, with its size in pixels; null on failure.
+    SDL_Texture* MakeTextTexture(const engine::TextRun& run, int size, int& width, int& height);
+    /// The copy of the text's texture tinted `color`, tinting one when neither is.
+    SDL_Texture* TintedTexture(const engine::TextRun& run, TextTexture& text, SDL_Color color);
+    static void DestroyTextTextures(TextTexture& text);
     void DrawText(const engine::TextRun& run, const SDL_Rect& viewport);
-    void DrawScaledText(const TextTexture& text, const SDL_FRect& target, SDL_Color color);
+    void DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color);
     void FillLetterbox(const SDL_Rect& viewport);
     void EvictUnused();
 
