@@ -24,18 +24,25 @@ void WaveGen::Update() {
     if (!meshHolder) return;
     engine::Mesh& mesh = meshHolder->mesh();
     if (baseHeight.empty()) baseHeight = mesh.vertices();
-    std::vector<engine::Vector3>& vertices = profile_;
-    vertices.resize(baseHeight.size());
     // Two verbose lines per vertex: formatted only when verbose lines are asked for.
     const bool logging = engine::Debug::VerboseEnabled();
-    for (std::size_t i = 0; i < baseHeight.size(); ++i) {
-        const engine::Vector3& base = baseHeight[i];
-        if (logging) {
-            engine::Debug::Verbose("{}", vertices.size());
-            engine::Debug::Verbose("{:f}", std::sin(base.x) * scale);
+    // The profile is the same every frame while the scale stays: it is worked out again only
+    // when the scale changed (or its lines are logged), and the mesh is rewritten only when its
+    // vertices are not the profile already (something else moved them).
+    if (logging || !profileMade_ || profileScale_ != scale || profile_.size() != baseHeight.size()) {
+        profile_.resize(baseHeight.size());
+        for (std::size_t i = 0; i < baseHeight.size(); ++i) {
+            const engine::Vector3& base = baseHeight[i];
+            if (logging) {
+                engine::Debug::Verbose("{}", profile_.size());
+                engine::Debug::Verbose("{:f}", std::sin(base.x) * scale);
+            }
+            profile_[i] = {base.x, base.y + std::sin(base.x * base.x) * scale, base.z};
         }
-        vertices[i] = {base.x, base.y + std::sin(base.x * base.x) * scale, base.z};
+        profileMade_ = true;
+        profileScale_ = scale;
     }
-    mesh.SetVertices(std::span<const engine::Vector3>(vertices));
+    if (mesh.vertices() == profile_) return;
+    mesh.SetVertices(std::span<const engine::Vector3>(profile_));
     mesh.RecalculateNormals();
 }

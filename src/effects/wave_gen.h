@@ -1,6 +1,6 @@
-// Shapes its object's mesh into a wave profile: every frame each vertex recorded on the first
-// frame is raised by sin(x * x) * scale (x in the mesh's local units, as radians), and the
-// normals are recomputed. The object must carry a MeshHolder.
+// Shapes its object's mesh into a wave profile: every frame the mesh holds each vertex recorded
+// on the first frame raised by sin(x * x) * scale (x in the mesh's local units, as radians),
+// rewritten with its normals recomputed whenever it does not. The object must carry a MeshHolder.
 #pragma once
 
 #include <vector>
@@ -24,6 +24,8 @@ private:
     float scale = 0.1f;
     float speed = 1.0f;                       // kept for the designer; the profile does not move
     std::vector<engine::Vector3> baseHeight;  // whole vertex positions of the first frame
-    std::vector<engine::Vector3> profile_;    // this frame's positions, kept for its storage
+    std::vector<engine::Vector3> profile_;    // the positions the profile gives, for profileScale_
+    float profileScale_ = 0.0f;
+    bool profileMade_ = false;
     engine::Ref<engine::MeshHolder> meshHolder;
 };
