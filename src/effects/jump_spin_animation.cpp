@@ -7,6 +7,7 @@
 #include "effects/reduced_motion.h"
 #include "platform/engine/core/scene_object.h"
 #include "platform/engine/scenefile/scene_methods.h"
+#include "platform/engine/ui/rect_transform.h"
 
 ENGINE_REGISTER_COMPONENT(JumpSpinAnimation, "JumpSpinAnimation")
 ENGINE_REGISTER_METHOD(JumpSpinAnimation, "Display", &JumpSpinAnimation::Display)
@@ -28,13 +29,17 @@ engine::Task JumpSpinAnimation::DisplayAfterDelay() {
 void JumpSpinAnimation::Display() {
     if (ReducedMotion::On()) return;
     engine::Transform& t = transform();
-    startPosition = t.position();
+    startPosition = StartPosition();
     startRotation = t.rotation();
     jumpPosition = startPosition + engine::Vector3(0.0f, jumpHeight, 0.0f);
     AnimationUtility::CreateAnimationCoRoutine(
         *this, duration, animationCurve, [this](float time, float progress) { AnimateButton(time, progress); },
         [this] {
-            transform().SetPosition(startPosition);
+            if (engine::RectTransform* rect = Element()) {
+                rect->SetAnchoredPosition(engine::Vector2(startPosition));
+            } else {
+                transform().SetPosition(startPosition);
+            }
             transform().SetRotation(startRotation);
             transform().SetLocalScale(engine::Vector3(1.0f));
         },
@@ -47,5 +52,19 @@ void JumpSpinAnimation::AnimateButton(float t, float progress) {
     // A whole number of turns is no turn at all, so t = 1 lands exactly on the start rotation.
     const float turn = std::fmod(t * 360.0f, 360.0f) * engine::kDegToRad;
     transform.SetRotation(startRotation * glm::angleAxis(turn, engine::Vector3(0.0f, 1.0f, 0.0f)));
-    transform.SetLocalPosition(startPosition + (jumpPosition - startPosition) * progress);
+    const engine::Vector3 position = startPosition + (jumpPosition - startPosition) * progress;
+    if (engine::RectTransform* rect = Element()) {
+        rect->SetAnchoredPosition(engine::Vector2(position));
+    } else {
+        transform.SetLocalPosition(position);
+    }
+}
+
+engine::RectTransform* JumpSpinAnimation::Element() const {
+    return sceneObject() ? sceneObject()->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+engine::Vector3 JumpSpinAnimation::StartPosition() const {
+    if (const engine::RectTransform* rect = Element()) return engine::Vector3(rect->anchoredPosition(), 0.0f);
+    return transform().position();
 }

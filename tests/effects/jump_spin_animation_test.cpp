@@ -1,11 +1,14 @@
 // The jump-and-spin entrance, through real frames at 60 per second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "effects/jump_spin_animation.h"
 #include "effects_scene.h"
 #include "platform/engine/core/scene_object.h"
+#include "platform/engine/ui/rect_transform.h"
 
 namespace {
 using effects_test::Frames;
@@ -59,6 +62,29 @@ TEST_F(JumpSpinTest, TheLastFrameOfACurveEndingAtOneIsRaisedAtFullTurnThenSnapsB
     EXPECT_EQ(title.position(), Vector3(1, 2, 0));
     EXPECT_EQ(title.rotation(), start);
     EXPECT_EQ(title.localScale(), Vector3(1.0f));
+}
+
+TEST_F(JumpSpinTest, ACanvasElementHopsByItsAnchoredPositionAndLandsBackOnIt) {
+    Load(scene, R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                     {"name": "Title", "components": [
+                       {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -300]},
+                       {"type": "JumpSpinAnimation", "jumpHeight": 80, "duration": 0.5, "scale": [1.2, 1.2, 1],
+                        "animationCurve": [[0, 0, 0, 0], [0.5, 1, 0, 0], [1, 0, 0, 0]]}]}]})");
+    auto& title = *scene.Find("Canvas/Title")->GetComponent<engine::RectTransform>();
+    const engine::Vector3 worldBefore = title.transform().position();
+    Frames(scene, 120);
+    float highest = -300.0f, narrowest = 1.0f;
+    for (int i = 0; i < 40; ++i) {
+        Frames(scene, 1);
+        highest = std::max(highest, title.anchoredPosition().y);
+        narrowest = std::min(narrowest, std::abs(title.LocalToCanvas()[0][0]));  // the turn seen from the front
+        EXPECT_EQ(title.transform().position(), worldBefore);
+    }
+    EXPECT_NEAR(highest, -220.0f, 1.0f);
+    EXPECT_LT(narrowest, 0.2f);
+    EXPECT_EQ(title.anchoredPosition(), engine::Vector2(0, -300));
+    EXPECT_EQ(title.transform().rotation(), engine::kIdentityRotation);
+    EXPECT_EQ(title.transform().localScale(), Vector3(1.0f));
 }
 
 TEST_F(JumpSpinTest, ReducedMotionLeavesTheObjectWhereItIs) {
