@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/render/sprite.h"
@@ -451,27 +452,35 @@ void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewp
     TextTexture* text = TextFor(run, size);
     if (!text) return;
     const float scale = static_cast<float>(size) / static_cast<float>(text->size);
-    const float width = static_cast<float>(text->width) * scale, height = static_cast<float>(text->height) * scale;
+    const float widthScale = std::abs(run.widthScale);
+    const bool mirrored = run.widthScale < 0.0f;
+    const float width = static_cast<float>(text->width) * scale * widthScale, height = static_cast<float>(text->height) * scale;
+    if (width < 0.5f) return;  // edge on
     float x = run.anchor.x;
     if (run.alignment == engine::TextAlignment::Center) x -= width * 0.5f;
     if (run.alignment == engine::TextAlignment::Right) x -= width;
-    const SDL_FRect target{std::round(x), std::round(run.anchor.y - height * 0.5f), text->size == size ? width : std::round(width),
+    const bool exact = text->size == size && widthScale == 1.0f;
+    const SDL_FRect target{std::round(x), std::round(run.anchor.y - height * 0.5f), exact ? width : std::round(width),
                            text->size == size ? height : std::round(height)};
     if (target.x > static_cast<float>(viewport.w) || target.x + target.w < 0.0f) return;
     const SDL_Color color = ToSdl(run.color);
-    if (software_ && text->size != size) {
-        DrawScaledText(*text, target, color);
+    if (software_ && !exact) {
+        DrawScaledText(*text, target, color, mirrored);
         return;
     }
-    SDL_RenderCopyF(renderer_, TintedTexture(run, *text, color), nullptr, &target);
+    SDL_RenderCopyExF(renderer_, TintedTexture(run, *text, color), nullptr, &target, 0.0, nullptr,
+                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-void SdlDrawRenderer::DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color) {
+void SdlDrawRenderer::DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color, bool mirrored) {
     // The software renderer scales a blended copy through temporary surfaces; as two textured
     // triangles it blends in place. The second triangle takes a copy of the first corner, so
     // that SDL does not take the pair for a rectangle and copy it after all.
-    const float u0 = 0.5f / static_cast<float>(text.width), v0 = 0.5f / static_cast<float>(text.height);
-    const float u1 = 1.0f - u0, v1 = 1.0f - v0;
+    float u0 = 0.5f / static_cast<float>(text.width);
+    const float v0 = 0.5f / static_cast<float>(text.height);
+    float u1 = 1.0f - u0;
+    const float v1 = 1.0f - v0;
+    if (mirrored) std::swap(u0, u1);
     const float x0 = target.x, y0 = target.y, x1 = target.x + target.w, y1 = target.y + target.h;
     const SDL_Vertex quad[5] = {{{x0, y0}, color, {u0, v0}}, {{x1, y0}, color, {u1, v0}}, {{x1, y1}, color, {u1, v1}},
                                 {{x0, y1}, color, {u0, v1}}, {{x0, y0}, color, {u0, v0}}};

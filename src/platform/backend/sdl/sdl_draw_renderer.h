@@ -100,7 +100,7 @@ private:
     SDL_Texture* TintedTexture(const engine::TextRun& run, TextTexture& text, SDL_Color color);
     static void DestroyTextTextures(TextTexture& text);
     void DrawText(const engine::TextRun& run, const SDL_Rect& viewport);
-    void DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color);
+    void DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color, bool mirrored);
     void FillLetterbox(const SDL_Rect& viewport);
     void EvictUnused();
 

@@ -29,7 +29,7 @@ GeometryBatch& DrawList::Geometry(const std::shared_ptr<const Sprite>& texture, 
 }
 
 void DrawList::AddText(std::string_view text, std::string_view fontFile, float pixelSize, Color color, Vector2 anchor,
-                       TextAlignment alignment) {
+                       TextAlignment alignment, float widthScale) {
     if (text.empty()) return;
     if (usedTexts_ == texts_.size()) texts_.emplace_back();
     TextRun& run = texts_[usedTexts_];
@@ -39,6 +39,7 @@ void DrawList::AddText(std::string_view text, std::string_view fontFile, float p
     run.color = color;
     run.anchor = anchor;
     run.alignment = alignment;
+    run.widthScale = widthScale;
     items_.push_back({Item::Kind::Text, usedTexts_++});
 }
 

@@ -36,6 +36,9 @@ struct TextRun {
     Color color{1.0f};
     Vector2 anchor{0.0f};
     TextAlignment alignment = TextAlignment::Left;
+    /// The line's width relative to its height's scale: below 1 when turned away about the
+    /// vertical axis, negative when seen from behind (drawn mirrored).
+    float widthScale = 1.0f;
 };
 
 /// Opaque batches replace the pixels they cover (their colours' alpha is ignored); blended
@@ -68,7 +71,7 @@ public:
     /// mode and nothing was queued after it, else a new one.
     GeometryBatch& Geometry(const std::shared_ptr<const Sprite>& texture = nullptr, BlendMode blend = BlendMode::Blend);
     void AddText(std::string_view text, std::string_view fontFile, float pixelSize, Color color, Vector2 anchor,
-                 TextAlignment alignment);
+                 TextAlignment alignment, float widthScale = 1.0f);
 
     Vector2 viewSize() const { return viewSize_; }
     /// Whether a box in pixels overlaps the game view at all.

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/text_label.h"
 
+#include <glm/matrix.hpp>
+
 #include <cmath>
 
 #include "platform/engine/ui/rect_transform.h"
@@ -57,11 +59,17 @@ void TextLabel::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) co
     const float x = alignment_ == TextAlignment::Left ? r.min.x : alignment_ == TextAlignment::Right ? r.max.x : r.center().x;
     const float pixelSize = fontSize() * placement.pixelsPerUnit;
     const Vector2 anchor{x, r.center().y};
+    // The line's width for its height: a turn about the vertical axis narrows it, and mirrors
+    // it past a quarter turn. The placement maps canvas units (y up) to pixels (y down), so an
+    // unturned element's area scale is negative.
+    const float height = placement.pixelsPerUnit;
+    const float widthScale =
+        height > 0.0f ? -glm::determinant(glm::mat2(placement.toPixels)) / (height * height) : 1.0f;
     const Color shadow = ShadowDrawColor();
     if (shadow.a > 0.0f) {
-        out.AddText(text_, font_.path, pixelSize, shadow, placement.ToPixels(anchor + shadowOffset_), alignment_);
+        out.AddText(text_, font_.path, pixelSize, shadow, placement.ToPixels(anchor + shadowOffset_), alignment_, widthScale);
     }
-    out.AddText(text_, font_.path, pixelSize, drawColor(), placement.ToPixels(anchor), alignment_);
+    out.AddText(text_, font_.path, pixelSize, drawColor(), placement.ToPixels(anchor), alignment_, widthScale);
 }
 
 Color TextLabel::ShadowDrawColor() const {
