@@ -1,8 +1,8 @@
 // What the visual effects cost a frame of the Classic course (assets/scenes/game.json) played by
 // the autoplay bot, set up as the program sets itself up (headless, --seed 1, a fixed 1/60 s
 // frame, the debug log off): the logic of a frame (from one frame's end to the next) and its
-// software drawing at 540 x 960, each frame timed on its own. Variants, played in alternating
-// rounds so that drift of the machine falls on all of them alike:
+// software drawing at 540 x 960, each frame timed on its own in CPU time of the thread.
+// Variants, played in alternating rounds so that drift of the machine falls on all alike:
 //   effects   the course as shipped, every effect on (the shake comes when the wave catches
 //             the blob);
 //   reduced   the same with --reduced-motion: no shake, no colour drift;
@@ -13,8 +13,8 @@
 // The program checks that the bot played, the frames were drawn and the effects ran (or did
 // not), and exits with status 1 when any of that failed.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,9 +37,16 @@
 #include "platform/engine/render/draw_list.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 3;
-constexpr int kFramesPerRound = 2400;  // forty seconds of play
+/// CPU time of this thread in microseconds: the machine may be shared, and time spent
+/// waiting for a core is not the frame's cost.
+double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+constexpr int kRounds = 6;
+constexpr int kFramesPerRound = 1200;  // twenty seconds of play
 constexpr int kWarmUpFrames = 120;     // the popup sliding in, caches filled
 constexpr double kBudget = 0.05;
 
@@ -88,14 +95,19 @@ std::filesystem::path BareScene(const std::filesystem::path& folder) {
             for (auto& child : object["children"]) self(self, child);
     };
     for (auto& object : scene["objects"]) strip(strip, object);
-    // Beside links to the other asset folders, since a scene names its assets from its own folder.
+    // Beside links to the other asset folders and scenes, since a scene names its assets (and
+    // the scenes it switches to) from its own folder.
     const std::filesystem::path assets(SPLOOF_ASSET_DIR);
     std::filesystem::create_directories(folder / "scenes");
-    for (const auto& entry : std::filesystem::directory_iterator(assets)) {
-        const auto link = folder / entry.path().filename();
-        if (entry.path().filename() != "scenes" && !std::filesystem::exists(link))
-            std::filesystem::create_directory_symlink(entry.path(), link);
-    }
+    auto linkAll = [](const std::filesystem::path& from, const std::filesystem::path& to, const char* except) {
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            const auto link = to / entry.path().filename();
+            if (entry.path().filename() != except && !std::filesystem::exists(link))
+                std::filesystem::create_symlink(entry.path(), link);
+        }
+    };
+    linkAll(assets, folder, "scenes");
+    linkAll(assets / "scenes", folder / "scenes", "bare.json");
     const auto path = folder / "scenes" / "bare.json";
     std::ofstream(path) << scene.dump();
     return path;
@@ -127,14 +139,14 @@ void PlayRound(Variant variant, const std::filesystem::path& work, backend::Offs
         firstColour = engine::Camera::main()->backgroundColor();
         startHeight = highest = s.Find("Blob")->transform().position().y;
     };
-    auto lastEnd = Clock::now();
+    double lastEnd = ThreadMicroseconds();
     hooks.frameEnd = [&] {
-        const auto logicEnd = Clock::now();
+        const double logicEnd = ThreadMicroseconds();
         renderer.Draw(*scene);
-        const auto drawEnd = Clock::now();
+        const double drawEnd = ThreadMicroseconds();
         if (frame++ >= kWarmUpFrames) {
-            samples.logic.push_back(std::chrono::duration<double, std::micro>(logicEnd - lastEnd).count());
-            samples.drawing.push_back(std::chrono::duration<double, std::micro>(drawEnd - logicEnd).count());
+            samples.logic.push_back(logicEnd - lastEnd);
+            samples.drawing.push_back(drawEnd - logicEnd);
             checks.drawn = checks.drawn && renderer.lastFrame().triangleCount() > 100;
         }
         const engine::Camera* camera = engine::Camera::main();
@@ -142,7 +154,7 @@ void PlayRound(Variant variant, const std::filesystem::path& work, backend::Offs
         checks.drifted = checks.drifted || camera->backgroundColor() != firstColour;
         highest = std::max(highest, scene->Find("Blob")->transform().position().y);
         if (variant == Variant::Shaking) ScreenShake::Instance()->InduceStress(1.0f);
-        lastEnd = Clock::now();
+        lastEnd = ThreadMicroseconds();
     };
     const int status = app::RunProgram(std::get<app::Options>(parsed), hooks);
     checks.status = std::max(checks.status, status);
