@@ -119,13 +119,17 @@ def main():
         text = f.read()
     document = json.loads(text)
     folder = tempfile.mkdtemp(prefix="sploof-mutants-")
-    # The scene's assets are found from its folder's parent: the mutants sit beside a link to them.
+    # The scene's assets are found from its folder's parent: the mutants sit beside links to
+    # them and to the other scenes (which buttons of a menu scene name).
     scenes = os.path.join(folder, "scenes")
     os.makedirs(scenes)
-    assets = os.path.dirname(os.path.dirname(os.path.abspath(args.scene)))
+    scene_folder = os.path.dirname(os.path.abspath(args.scene))
+    assets = os.path.dirname(scene_folder)
     for entry in os.listdir(assets):
         if entry != "scenes":
             os.symlink(os.path.join(assets, entry), os.path.join(folder, entry))
+    for entry in os.listdir(scene_folder):
+        os.symlink(os.path.join(scene_folder, entry), os.path.join(scenes, entry))
     mutants = [mutate_document(document, rng) if i % 2 == 0 else mutate_bytes(text, rng) for i in range(args.count)]
     counts = {}
     failures = []

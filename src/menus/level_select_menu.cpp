@@ -1,5 +1,7 @@
 #include "menus/level_select_menu.h"
 
+#include "menus/button_record.h"
+
 #include "anim/animation_utility.h"
 #include "anim/yield_utility.h"
 #include "platform/engine/core/scene_object.h"
@@ -12,7 +14,7 @@ void FieldTraits<LevelSelectMenu::AnimateButton>::Read(const nlohmann::json& j, 
                                                        const FieldReader& r) {
     if (!j.is_object()) r.Expected("a button record {\"go\", \"endPosition\"}", j);
     for (const auto& [key, value] : j.items()) {
-        if (key == "go") FieldTraits<Ref<SceneObject>>::Read(value, out.go, r.At(key));
+        if (key == "go") ReadButtonObject(value, out.go, r.At(key));
         else if (key == "endPosition") FieldTraits<Vector3>::Read(value, out.endPosition, r.At(key));
         else if (key == "startPosition") FieldTraits<Vector3>::Read(value, out.startPosition, r.At(key));
         else r.At(key).Fail("unknown key \"" + key + "\" of a button record");

@@ -1,5 +1,7 @@
 #include "menus/menu.h"
 
+#include "menus/button_record.h"
+
 #include "anim/animation_utility.h"
 #include "anim/yield_utility.h"
 #include "platform/engine/core/debug_log.h"
@@ -15,7 +17,7 @@ namespace engine {
 void FieldTraits<Menu::AnimateButton>::Read(const nlohmann::json& j, Menu::AnimateButton& out, const FieldReader& r) {
     if (!j.is_object()) r.Expected("a button record {\"go\", \"endPosition\"}", j);
     for (const auto& [key, value] : j.items()) {
-        if (key == "go") FieldTraits<Ref<SceneObject>>::Read(value, out.go, r.At(key));
+        if (key == "go") ReadButtonObject(value, out.go, r.At(key));
         else if (key == "endPosition") FieldTraits<Vector3>::Read(value, out.endPosition, r.At(key));
         else if (key == "startPosition") FieldTraits<Vector3>::Read(value, out.startPosition, r.At(key));
         else r.At(key).Fail("unknown key \"" + key + "\" of a button record");

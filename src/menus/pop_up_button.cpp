@@ -31,7 +31,8 @@ engine::Vector3 PopUpButton::EndPosition() {
 void PopUpButton::AnimateButton(float, float progress) {
     transform().SetLocalScale(engine::LerpUnclamped(engine::Vector3(0.0f), scale, progress));
     const engine::Vector3 at = engine::LerpUnclamped(engine::Vector3(0.0f), EndPosition(), progress);
-    sceneObject()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({at.x, at.y});
+    // A button without a RectTransform (a scene file may leave it out) is only scaled.
+    if (auto* rect = sceneObject()->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({at.x, at.y});
 }
 
 void PopUpButton::Display() {

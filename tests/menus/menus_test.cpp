@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/scenefile/scene_error.h"
 #include "platform/engine/ui/button.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "support/run_scene.h"
@@ -174,6 +175,42 @@ TEST_F(MenusTest, BackOrEscapeOnASubMenuReturnsToTheMainMenuWhichFliesItsButtons
     run->Seconds(3.0);
     EXPECT_TRUE(Active("Canvas/Main"));
     EXPECT_EQ(Count("Enabling next menu <Main>. disabling this menu <Settings>"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The object at a path of names ("Canvas/Campaign/Back") of a scene document.
+nlohmann::json& ObjectAt(nlohmann::json& scene, const std::string& path) {
+    nlohmann::json* list = &scene["objects"];
+    nlohmann::json* found = nullptr;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        const std::size_t to = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, to - from);
+        found = &*std::find_if(list->begin(), list->end(), [&](const nlohmann::json& o) { return o["name"] == name; });
+        from = to + 1;
+        if (from <= path.size()) list = &(*found)["children"];
+    }
+    return *found;
+}
+
+TEST_F(MenusTest, AButtonRecordNamingAnObjectWithoutARectTransformStopsTheLoad) {
+    try {
+        Load([](nlohmann::json& scene) {
+            nlohmann::json& components = ObjectAt(scene, "Canvas/Campaign/Back")["components"];
+            components.erase(std::remove_if(components.begin(), components.end(),
+                                            [](const nlohmann::json& c) { return c["type"] == "RectTransform"; }),
+                             components.end());
+        });
+        FAIL() << "loaded";
+    } catch (const engine::SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("/buttons/0/go: reference to nothing: \"Canvas/Campaign/Back\" has no "
+                                             "RectTransform"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace
