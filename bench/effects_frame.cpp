@@ -45,8 +45,8 @@ double ThreadMicroseconds() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
-constexpr int kRounds = 6;
-constexpr int kFramesPerRound = 1200;  // twenty seconds of play
+constexpr int kRounds = 12;
+constexpr int kFramesPerRound = 600;  // ten seconds of play
 constexpr int kWarmUpFrames = 120;     // the popup sliding in, caches filled
 constexpr double kBudget = 0.05;
 
