@@ -9,6 +9,8 @@ dir=$1; shift
 wanted=$(printf '%s\n' "$@")
 stamp="$root/$dir/sploof-configure-options"
 if [ ! -f "$root/$dir/CMakeCache.txt" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
+  # A fresh cache: options dropped since, or another compiler, must not linger in the old one.
+  rm -rf "$root/$dir/CMakeCache.txt" "$root/$dir/CMakeFiles"
   cmake -S "$root" -B "$root/$dir" "$@"
   printf '%s' "$wanted" > "$stamp"
 fi

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in build-fuzz/ and runs each for a while:
+# Builds the fuzz targets with clang in build-asan/ (tools/sanitized_build.sh: the same build as
+# the sanitized tests) and runs each for a while:
 #   tools/fuzz.sh [SECONDS] [TARGET...]     (default: 25 s each, every target)
-# Each target keeps its corpus in build-fuzz/corpus/<target>/ (seeded from the folders its
-# .seeds file lists) and its findings in build-fuzz/findings/<target>/. Fails on a finding.
+# Each target keeps its corpus in build-asan/corpus/<target>/ (seeded from the folders its
+# .seeds file lists) and its findings in build-asan/findings/<target>/. Fails on a finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-25}
 shift || true
-"$root/tools/deps.sh" clang libclang-rt-14-dev
-"$root/tools/build.sh" build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DSPLOOF_FUZZ=ON -DBUILD_TESTING=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cd "$root/build-fuzz/fuzz"
+"$root/tools/sanitized_build.sh"
+cd "$root/build-asan/fuzz"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in *_fuzz.seeds; do targets+=("${seeds%.seeds}"); done
 fi
 export TMPDIR=${TMPDIR:-/dev/shm}
 for target in "${targets[@]}"; do
-  corpus="$root/build-fuzz/corpus/$target"
-  findings="$root/build-fuzz/findings/$target"
+  corpus="$root/build-asan/corpus/$target"
+  findings="$root/build-asan/findings/$target"
   mkdir -p "$corpus" "$findings"
   mapfile -t seeds < <(grep -v '^$' "$target.seeds" || true)
   echo "== $target: ${seconds} s"

@@ -174,7 +174,7 @@ TEST(RefDeathTest, DestroyedDesignerReferenceNamesTheComponentThatHoldsIt) {
     scene.Destroy(*scene.Find("World"));
     scene.Frame(0.02);
 
-    EXPECT_DEATH(linker.outside->name(), "Ref<.*SceneObject> dereferenced while dead.*TestLinker::TestLinker");
+    EXPECT_DEATH(linker.outside->name(), "Ref<.*SceneObject> dereferenced while dead.*, in TestLinker\\)");
 }
 
 }  // namespace

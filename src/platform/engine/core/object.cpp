@@ -55,10 +55,10 @@ Object* Object::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-void FailDeadReference(const std::string& type, bool wasSet, const std::source_location& madeAt) {
+void FailDeadReference(const std::string& type, bool wasSet, SourcePlace madeAt) {
     std::fprintf(stderr, "Ref<%s> dereferenced while %s (reference made at %s:%u, in %s)\n", type.c_str(),
-                 wasSet ? "dead: what it named was destroyed" : "empty: it was never set", madeAt.file_name(),
-                 static_cast<unsigned>(madeAt.line()), madeAt.function_name());
+                 wasSet ? "dead: what it named was destroyed" : "empty: it was never set", madeAt.file,
+                 madeAt.line, madeAt.function);
     std::fflush(stderr);
     std::abort();
 }

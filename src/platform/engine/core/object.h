@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/source_place.h"
 #include "platform/engine/core/type_names.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ private:
 
 /// Ends the program with a message naming the type, whether the reference was ever set, and the
 /// place where it was made.
-[[noreturn]] void FailDeadReference(const std::string& type, bool wasSet, const std::source_location& madeAt);
+[[noreturn]] void FailDeadReference(const std::string& type, bool wasSet, SourcePlace madeAt);
 
 /// A checked, non-owning reference to a scene object or component. `get` and the bool test
 /// read a dead or empty reference as null; `->` and `*` on one end the program with a message
@@ -48,10 +48,10 @@ private:
 template <typename T>
 class Ref {
 public:
-    Ref(std::source_location madeAt = std::source_location::current()) : madeAt_(madeAt) {}
-    Ref(T* target, std::source_location madeAt = std::source_location::current())
+    Ref(SourcePlace madeAt = SourcePlace::Current()) : madeAt_(madeAt) {}
+    Ref(T* target, SourcePlace madeAt = SourcePlace::Current())
         : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}), madeAt_(madeAt) {}
-    Ref(T& target, std::source_location madeAt = std::source_location::current()) : Ref(&target, madeAt) {}
+    Ref(T& target, SourcePlace madeAt = SourcePlace::Current()) : Ref(&target, madeAt) {}
     Ref(const Ref&) = default;
     /// Takes the other's target and keeps this reference's own place, so a designer field that
     /// the scene loader sets still names the component that holds it.
@@ -77,7 +77,7 @@ private:
     }
 
     ObjectId id_;
-    std::source_location madeAt_;
+    SourcePlace madeAt_;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@ std::vector<SceneMethods::Entry>& SceneMethods::Entries() {
 std::function<void()> SceneMethods::Bind(SceneObject& object, std::string_view component, std::string_view method,
                                          std::optional<float> argument) {
     for (const auto& c : object.components()) {
-        if (!component.empty() && TypeNameOf(typeid(*c)) != component) continue;
+        const Component& held = *c;
+        if (!component.empty() && TypeNameOf(typeid(held)) != component) continue;
         for (const Entry& entry : Entries()) {
             if (entry.method != method || entry.takesArgument != argument.has_value()) continue;
             if (!entry.matches(*c)) continue;
