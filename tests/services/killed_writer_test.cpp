@@ -62,7 +62,10 @@ TEST(KilledWriterTest, FilesHoldTheOldOrTheNewStateAfterEveryKill) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) WriteUntilKilled(services, best + 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        // Every twentieth kill waits long enough for writes to get through even on a busy
+        // machine, so the run always has progress to check.
+        const int delay = round % 20 == 19 ? 200000 : delayMicroseconds(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
