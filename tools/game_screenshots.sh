@@ -4,23 +4,7 @@
 # scripted drag, a run of the bot, and the game over of a blob left idle after Play.
 # Run from the repository after a build.
 set -eu
-out=docs/screenshots
-run="build/src/sploof --headless"
-if [ "${1:-}" = "--window" ]; then
-    out=docs/screenshots/window
-    run="xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_AUDIODRIVER=dummy build/src/sploof"
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
-
-shot() {  # FILE FRAMES ARGS...
-    file=$1 frames=$2
-    shift 2
-    rm -rf "$work/data"
-    eval "$run" --scene assets/scenes/game.json --fixed-dt 0.0166667 --seed 3 --frames "$frames" \
-        --data-dir "$work/data" --screenshot "$out/$file" "$@"
-}
+. "$(dirname "$0")/screenshots.sh"
 
 cat > "$work/play.txt" <<'SCRIPT'
 frame 80 down 270 550
@@ -35,7 +19,7 @@ frame 152 move 230 360
 frame 158 move 215 330
 SCRIPT
 
-shot popup.png 75
-shot aim.png 158 --input "$work/aim.txt"
-shot run.png 900 --autoplay
-shot game_over.png 750 --input "$work/play.txt"
+fresh_shot popup.png 75 --scene assets/scenes/game.json
+fresh_shot aim.png 158 --scene assets/scenes/game.json --input "$work/aim.txt"
+fresh_shot run.png 900 --scene assets/scenes/game.json --autoplay
+fresh_shot game_over.png 750 --scene assets/scenes/game.json --input "$work/play.txt"
