@@ -2,7 +2,7 @@
 # Draws the pictures of the local service clients' screens in docs/screenshots/ (headless), or
 # with --window in docs/screenshots/window/ (a window under Xvfb): the leaderboard and the
 # achievements screens (the popup's buttons tapped by an input script), the toast of "Welcome!",
-# and an advert during its countdown and with its close button (the bot's seventh game over).
+# and an advert during its countdown and with its close button (the bot's sixth game over).
 # The leaderboard starts from a few made-up players. Run from the repository after a build.
 set -eu
 . "$(dirname "$0")/screenshots.sh"
