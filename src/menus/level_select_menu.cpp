@@ -12,14 +12,7 @@ ENGINE_REGISTER_COMPONENT(LevelSelectMenu, "LevelSelectMenu")
 namespace engine {
 void FieldTraits<LevelSelectMenu::AnimateButton>::Read(const nlohmann::json& j, LevelSelectMenu::AnimateButton& out,
                                                        const FieldReader& r) {
-    if (!j.is_object()) r.Expected("a button record {\"go\", \"endPosition\"}", j);
-    for (const auto& [key, value] : j.items()) {
-        if (key == "go") ReadButtonObject(value, out.go, r.At(key));
-        else if (key == "endPosition") FieldTraits<Vector3>::Read(value, out.endPosition, r.At(key));
-        else if (key == "startPosition") FieldTraits<Vector3>::Read(value, out.startPosition, r.At(key));
-        else r.At(key).Fail("unknown key \"" + key + "\" of a button record");
-    }
-    if (!j.contains("go")) r.Fail("missing required key \"go\" of a button record");
+    ReadButtonRecord(j, out, r);
 }
 }  // namespace engine
 
