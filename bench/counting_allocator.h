@@ -1,6 +1,8 @@
 // Counts every heap allocation of the process: operator new (our code, the standard containers)
-// and malloc, calloc and realloc (everything else: SDL, SDL_ttf, Box2D's pools). Include it in
-// exactly one file of a benchmark program: it replaces the global allocation functions.
+// and malloc, calloc and realloc (everything else: SDL, SDL_ttf, Box2D's pools). `allocations`
+// counts them all (operator new goes through malloc); `newCalls` the operator new calls alone.
+// Include it in exactly one file of a benchmark program: it replaces the global allocation
+// functions.
 #pragma once
 
 #include <atomic>
@@ -10,6 +12,7 @@
 
 namespace bench {
 inline std::atomic<std::uint64_t> allocations{0};
+inline std::atomic<std::uint64_t> newCalls{0};
 }  // namespace bench
 
 extern "C" {
@@ -37,6 +40,7 @@ void free(void* memory) noexcept { __libc_free(memory); }
 // compiler pairs malloc inside new with free inside delete and warns about a mismatch that is
 // not there.
 [[gnu::noinline]] void* operator new(std::size_t size) {
+    bench::newCalls.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }

@@ -1,28 +1,13 @@
 // One frame of a scene of 1,000 components that each update and each keep a frame task waking
-// on a shared cached wait: time per frame, and heap allocations per frame once warmed up (the
-// global operator new is replaced here to count them).
+// on a shared cached wait: time per frame, and heap allocations (operator new calls) per frame
+// once warmed up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "anim/yield_utility.h"
+#include "counting_allocator.h"
 #include "platform/engine/core/scene.h"
-
-namespace {
-std::uint64_t allocations = 0;
-}  // namespace
-
-// Kept out of line: inlined, the compiler pairs malloc inside new with free inside delete and
-// warns about a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -58,13 +43,13 @@ void BM_EngineFrame(benchmark::State& state) {
     // Warm-up: first-frame hooks, the tasks' first waits, the wait cache and every list at size.
     for (int i = 0; i < 60; ++i) scene.Frame(kFrameSeconds);
 
-    const std::uint64_t allocationsBefore = allocations;
+    const std::uint64_t allocationsBefore = bench::newCalls;
     const std::uint64_t updatesBefore = Ticker::updates;
     const std::uint64_t wakesBefore = Ticker::wakes;
     for (auto _ : state) scene.Frame(kFrameSeconds);
 
     using benchmark::Counter;
-    state.counters["allocs_per_frame"] = Counter(static_cast<double>(allocations - allocationsBefore), Counter::kAvgIterations);
+    state.counters["allocs_per_frame"] = Counter(static_cast<double>(bench::newCalls - allocationsBefore), Counter::kAvgIterations);
     state.counters["updates_per_frame"] = Counter(static_cast<double>(Ticker::updates - updatesBefore), Counter::kAvgIterations);
     state.counters["wakes_per_frame"] = Counter(static_cast<double>(Ticker::wakes - wakesBefore), Counter::kAvgIterations);
 }

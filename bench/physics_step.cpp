@@ -2,56 +2,19 @@
 // and its collider on a child), two walls, one bouncing dynamic ball and a trigger zone moved
 // by its transform every step through the platforms. Reports time per step, contact events per
 // step, and heap allocations per step once warmed up: operator new (our code and the standard
-// containers) and malloc (everything, Box2D's own pools included) are both counted here.
+// containers) and malloc (everything, Box2D's own pools included).
 // A second benchmark steps a pile of overlapping dynamic bodies that all touch one another
 // from the first step: the contact bookkeeping must stay near-linear in the pairs it holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "counting_allocator.h"
 #include "platform/engine/physics/collider2d.h"
 #include "platform/engine/physics/physics_world2d.h"
 #include "platform/engine/physics/rigidbody2d.h"
 #include "platform/engine/core/scene.h"
-
-namespace {
-std::uint64_t newCalls = 0;
-std::uint64_t mallocCalls = 0;
-}  // namespace
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* memory, std::size_t size);
-void __libc_free(void* memory);
-
-void* malloc(std::size_t size) noexcept {
-    ++mallocCalls;
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept {
-    ++mallocCalls;
-    return __libc_calloc(count, size);
-}
-void* realloc(void* memory, std::size_t size) noexcept {
-    ++mallocCalls;
-    return __libc_realloc(memory, size);
-}
-void free(void* memory) noexcept { __libc_free(memory); }
-}
-
-// Kept out of line: inlined, the compiler pairs malloc inside new with free inside delete and
-// warns about a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++newCalls;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -141,15 +104,15 @@ void BM_PhysicsStep(benchmark::State& state) {
         world.FixedStep(scene);
     }
 
-    const std::uint64_t newBefore = newCalls;
-    const std::uint64_t mallocBefore = mallocCalls;
+    const std::uint64_t newBefore = bench::newCalls;
+    const std::uint64_t mallocBefore = bench::allocations;
     const std::uint64_t eventsBefore = EventCounter::events;
     for (auto _ : state) {
         MoveZone(*zone, direction);
         world.FixedStep(scene);
     }
-    const std::uint64_t news = newCalls - newBefore;
-    const std::uint64_t mallocs = mallocCalls - mallocBefore;
+    const std::uint64_t news = bench::newCalls - newBefore;
+    const std::uint64_t mallocs = bench::allocations - mallocBefore;
 
     using benchmark::Counter;
     state.counters["new_per_step"] = Counter(static_cast<double>(news), Counter::kAvgIterations);
