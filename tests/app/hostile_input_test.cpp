@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/read_text.h"
 #include "support/record_digest.h"
 
 extern char** environ;
@@ -34,11 +35,6 @@ struct Outcome {
     int status = -1;  // exit status; -1 when killed by a signal or by the time guard
     std::string err;
 };
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
@@ -86,7 +82,7 @@ protected:
             if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
         }
         posix_spawn_file_actions_destroy(&actions);
-        outcome.err = ReadFile(errFile);
+        outcome.err = support::ReadText(errFile);
         return outcome;
     }
 
@@ -201,9 +197,9 @@ TEST_F(HostileInputTest, DamagedPlayerFilesAreTouchedOnlyByALaunchThatLoadsItsSc
 
     const Outcome refused = Run({"--frames", "3", "--scene", (dir_ / "missing.json").string()});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(ReadFile(Data() / "prefs.json"), original);
+    EXPECT_EQ(support::ReadText(Data() / "prefs.json"), original);
     EXPECT_FALSE(fs::exists(Data() / "prefs.json.damaged"));
-    EXPECT_EQ(ReadFile(board), boardText);
+    EXPECT_EQ(support::ReadText(board), boardText);
     EXPECT_FALSE(fs::exists(fs::path(board) += ".damaged"));
 
     const Outcome played = Run({"--frames", "3", "--log", "-"});
@@ -212,11 +208,11 @@ TEST_F(HostileInputTest, DamagedPlayerFilesAreTouchedOnlyByALaunchThatLoadsItsSc
               std::string::npos)
         << played.err;
     EXPECT_EQ(played.err.find("tampered"), std::string::npos) << played.err;
-    EXPECT_EQ(ReadFile(Data() / "prefs.json.damaged"), original);
+    EXPECT_EQ(support::ReadText(Data() / "prefs.json.damaged"), original);
     prefs.erase("junk");
-    EXPECT_EQ(Json::parse(ReadFile(Data() / "prefs.json")), prefs);
-    EXPECT_EQ(ReadFile(fs::path(board) += ".damaged"), boardText);
-    EXPECT_EQ(Json::parse(ReadFile(board)), Json({{"CgkIq5v7sPwREAIQAA", {goodEntry}}}));
+    EXPECT_EQ(Json::parse(support::ReadText(Data() / "prefs.json")), prefs);
+    EXPECT_EQ(support::ReadText(fs::path(board) += ".damaged"), boardText);
+    EXPECT_EQ(Json::parse(support::ReadText(board)), Json({{"CgkIq5v7sPwREAIQAA", {goodEntry}}}));
 }
 
 TEST_F(HostileInputTest, PreferencesThatAreAFolderOrUnreadableLetTheGameStart) {

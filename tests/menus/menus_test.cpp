@@ -25,7 +25,7 @@ class MenusTest : public support::RunSceneTest {
 protected:
     /// Loads the fixture, with `edit` applied to its JSON first.
     void Load(const std::function<void(nlohmann::json&)>& edit = {}) {
-        nlohmann::json scene = nlohmann::json::parse(support::ReadFile(kMenus));
+        nlohmann::json scene = nlohmann::json::parse(support::ReadText(kMenus));
         if (edit) edit(scene);
         const std::string file = support::UniqueTempPath("menus.json");
         std::ofstream(file) << scene.dump();

@@ -1,6 +1,7 @@
 #include "platform/engine/storage/player_prefs.h"
 
 #include "platform/engine/core/debug_log.h"
+#include "support/read_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using support::ReadText;
 using engine::PlayerPrefs;
 using Json = nlohmann::json;
 
@@ -48,11 +50,7 @@ protected:
         fs::create_directories(dir_);
         std::ofstream(File(), std::ios::binary) << text;
     }
-    static std::string ReadText(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // The file's JSON, or a discarded value when it does not parse.
+        // The file's JSON, or a discarded value when it does not parse.
     Json ReadJson() const { return Json::parse(ReadText(File()), nullptr, false); }
 
     fs::path dir_;

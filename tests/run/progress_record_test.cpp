@@ -157,7 +157,7 @@ TEST_F(ProgressRecordTest, TheRecordIsKeptInTheStoreFileUnderItsKeys) {
     manager().EndGame();
     ASSERT_TRUE(PlayerPrefs::Save());
 
-    const nlohmann::json file = nlohmann::json::parse(support::ReadFile((dir / "prefs.json").string()));
+    const nlohmann::json file = nlohmann::json::parse(support::ReadText(dir / "prefs.json"));
     EXPECT_EQ(file, (nlohmann::json{{"Sploof.highScore", 1},
                                     {"Sploof.gameCount", 1},
                                     {"Sploof.wallCollisions", 0},

@@ -24,6 +24,7 @@
 #include "platform/gameservices/local/services_frame_system.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 #include "platform/gameservices/unavailable_game_services_client.h"
+#include "support/read_text.h"
 
 namespace services_test {
 
@@ -31,10 +32,7 @@ namespace fs = std::filesystem;
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::ReadText;
 
 inline void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/read_text.h"
+
 extern char** environ;
 
 namespace support {
@@ -23,11 +25,6 @@ struct ProgramRun {
     std::string out;
     std::string err;
 };
-
-inline std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// A fresh folder under the temporary folder, removed with the object.
 class TempFolder {

@@ -18,6 +18,7 @@
 #include "fakes/installed_services.h"
 #include "fakes/recording_run_parts.h"
 #include "platform/engine/core/debug_log.h"
+#include "support/read_text.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/audio/null_audio_output.h"
 #include "platform/engine/storage/player_prefs.h"
@@ -36,18 +37,13 @@ inline std::string UniqueTempPath(const std::string& name) {
     return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
 }
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class RunScene {
 public:
     /// Loads the fixture; the first frame has not run yet. Prepare the store before this.
     explicit RunScene(const std::string& file = kSmallRun) {
         audio_ = &engine::NullAudioOutput::Install(scene);
         input_ = &engine::InputSystem::Of(scene);
-        engine::SceneLoader::LoadText(scene, ReadFile(file), file, kAssetDir);
+        engine::SceneLoader::LoadText(scene, ReadText(file), file, kAssetDir);
     }
 
     /// A missing object or component ends the test with a failure naming it (the exception
