@@ -24,7 +24,20 @@ struct FieldBinding {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, const FieldReader&)> read;
     bool required = false;  // a scene file that leaves it out stops the load
+    /// Copies the field from a component of the same type; empty when the field's type cannot
+    /// be copied.
+    std::function<void(Component& to, const Component& from)> copy;
+    /// For a reference field: points it at `target` (at its component of the field's type),
+    /// false when the target lacks one. Empty for other fields.
+    std::function<bool(Component&, SceneObject& target)> bindReference;
 };
+
+namespace detail {
+template <typename F>
+struct IsReference : std::false_type {};
+template <typename U>
+struct IsReference<Ref<U>> : std::true_type {};
+}  // namespace detail
 
 template <typename T>
 class FieldList {
@@ -34,9 +47,21 @@ public:
     template <typename F, typename Owner>
     FieldList& Field(std::string name, F Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        out_.push_back({std::move(name), [member](Component& c, const nlohmann::json& j, const FieldReader& r) {
-                            FieldTraits<F>::Read(j, static_cast<T&>(c).*member, r);
-                        }});
+        FieldBinding& binding = out_.emplace_back();
+        binding.name = std::move(name);
+        binding.read = [member](Component& c, const nlohmann::json& j, const FieldReader& r) {
+            FieldTraits<F>::Read(j, static_cast<T&>(c).*member, r);
+        };
+        if constexpr (std::is_copy_assignable_v<F>) {
+            binding.copy = [member](Component& to, const Component& from) {
+                static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+            };
+        }
+        if constexpr (detail::IsReference<F>::value) {
+            binding.bindReference = [member](Component& c, SceneObject& target) {
+                return FieldTraits<F>::Bind(static_cast<T&>(c).*member, target);
+            };
+        }
         return *this;
     }
     /// The field just listed must be given in scene files (a reference the component cannot do

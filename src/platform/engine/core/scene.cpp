@@ -259,7 +259,7 @@ SceneObject& Scene::Instantiate(const Prefab& prefab, const Vector3& position,
     const std::size_t mark = constructionMark();
     SceneObject* root = nullptr;
     try {
-        root = &prefab.Build(*this, parent);
+        root = &prefab.Clone(*this, parent);
     } catch (...) {
         DiscardConstructed(mark);
         CommitConstruction();

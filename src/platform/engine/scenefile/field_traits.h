@@ -112,10 +112,11 @@ template <>
 struct FieldTraits<Ref<SceneObject>> {
     static void Read(const nlohmann::json& j, Ref<SceneObject>& out, const FieldReader& r) {
         if (!j.is_string()) r.Expected("the path of an object", j);
-        r.DeferReference(j.get<std::string>(), "object", [&out](SceneObject& o) {
-            out = Ref<SceneObject>(o);
-            return true;
-        });
+        r.DeferReference(j.get<std::string>(), "object", [&out](SceneObject& o) { return Bind(out, o); });
+    }
+    static bool Bind(Ref<SceneObject>& out, SceneObject& target) {
+        out = Ref<SceneObject>(target);
+        return true;
     }
 };
 
@@ -123,11 +124,13 @@ template <typename T>
 struct FieldTraits<Ref<T>> {
     static void Read(const nlohmann::json& j, Ref<T>& out, const FieldReader& r) {
         if (!j.is_string()) r.Expected("the path of an object with a " + TypeName<T>(), j);
-        r.DeferReference(j.get<std::string>(), TypeName<T>(), [&out](SceneObject& o) {
-            T* component = o.GetComponent<T>();
-            out = Ref<T>(component);
-            return component != nullptr;
-        });
+        r.DeferReference(j.get<std::string>(), TypeName<T>(), [&out](SceneObject& o) { return Bind(out, o); });
+    }
+    /// Points `out` at the target's component of type T; false when it has none.
+    static bool Bind(Ref<T>& out, SceneObject& target) {
+        T* component = target.GetComponent<T>();
+        out = Ref<T>(component);
+        return component != nullptr;
     }
 };
 

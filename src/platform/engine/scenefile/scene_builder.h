@@ -14,6 +14,7 @@ namespace engine {
 
 class Scene;
 class SceneObject;
+struct TemplateForm;
 
 struct BuildContext {
     struct PendingReference {
@@ -22,7 +23,11 @@ struct BuildContext {
         std::string pointer;
         SceneObject* templateRoot;
         std::function<bool(SceneObject&)> bind;
+        int link = -1;  // the template form's link it fills in once resolved, if any
     };
+
+    BuildContext(Scene& scene, std::string file, std::filesystem::path assetRoot, bool buildingTemplate)
+        : scene(scene), file(std::move(file)), assetRoot(std::move(assetRoot)), buildingTemplate(buildingTemplate) {}
 
     Scene& scene;
     std::string file;
@@ -33,6 +38,8 @@ struct BuildContext {
     std::string templateName;                   // of the template being built, if any
     std::set<std::string> templatesReferenced;  // templates its fields clone
     std::size_t objectsBuilt = 0;
+    TemplateForm* form = nullptr;          // the template form being recorded, if any
+    std::vector<SceneObject*> formObjects;  // the built objects, by the form's node
 
     SceneObject& BuildObject(const nlohmann::json& spec, SceneObject* parent, const std::string& pointer);
     /// Binds every deferred reference; a path that names nothing stops the load.

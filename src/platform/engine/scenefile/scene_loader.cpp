@@ -93,7 +93,7 @@ void CheckKeys(const json& spec, std::initializer_list<std::string_view> allowed
     }
 }
 
-void ReadTransform(const json& spec, Transform& t, const FieldReader& r) {
+void ReadTransform(const json& spec, Transform& t, const FieldReader& r, TemplateForm::Node* node) {
     if (spec.contains("position")) {
         Vector3 p;
         FieldTraits<Vector3>::Read(spec["position"], p, r.At("position"));
@@ -101,12 +101,18 @@ void ReadTransform(const json& spec, Transform& t, const FieldReader& r) {
     }
     if (spec.contains("rotation")) {
         const json& rot = spec["rotation"];
+        Quaternion q;
         if (rot.is_number()) {
-            t.SetLocalRotation(RotationZ(rot.get<float>()));
+            q = RotationZ(rot.get<float>());
         } else {
             Vector3 e;
             FieldTraits<Vector3>::Read(rot, e, r.At("rotation"));
-            t.SetLocalRotation(EulerDegrees(e));
+            q = EulerDegrees(e);
+        }
+        t.SetLocalRotation(q);
+        if (node) {
+            node->hasRotation = true;
+            node->localRotation = q;
         }
     }
     if (spec.contains("scale")) {
@@ -120,9 +126,15 @@ void ReadTransform(const json& spec, Transform& t, const FieldReader& r) {
             t.SetLocalScale(v);
         }
     }
+    if (node) {
+        node->localPosition = t.localPosition();
+        node->localScale = t.localScale();
+    }
 }
 
-void BindComponent(SceneObject& object, const json& spec, const FieldReader& r) {
+// Reads one component onto the object. While a template's form is recorded, the component's
+// part notes which fields a copy carries over, which are references and which are read again.
+void BindComponent(BuildContext& context, SceneObject& object, const json& spec, const FieldReader& r) {
     if (!spec.is_object()) r.Expected("a component object", spec);
     if (!spec.contains("type")) r.Fail("missing required key \"type\" of a component");
     const json& typeName = spec["type"];
@@ -131,17 +143,37 @@ void BindComponent(SceneObject& object, const json& spec, const FieldReader& r) 
     if (!type) r.At("type").Fail("unknown component type \"" + Excerpt(typeName.get<std::string>()) + "\"");
 
     std::unique_ptr<Component> component = type->create();
+    TemplateForm::Part* part = nullptr;
+    if (context.form) {
+        part = &context.form->parts.emplace_back();
+        part->type = type;
+    }
+    const std::size_t partIndex = context.form ? context.form->parts.size() - 1 : 0;
     for (const auto& [key, value] : spec.items()) {
         if (key == "type") continue;
         if (key == "enabled") {
             bool enabled = true;
             FieldTraits<bool>::Read(value, enabled, r.At(key));
             component->SetEnabled(enabled);
+            if (part) part->enabled = enabled;
             continue;
         }
         const FieldBinding* field = type->FindField(key);
         if (!field) r.At(key).Fail("unknown field \"" + Excerpt(key) + "\" of " + type->name);
-        field->read(*component, value, r.At(key));
+        const std::size_t referencesBefore = context.references.size();
+        const FieldReader at = r.At(key);
+        field->read(*component, value, at);
+        if (!part) continue;
+        const std::size_t deferred = context.references.size() - referencesBefore;
+        if (deferred == 0 && field->copy) {
+            part->copied.push_back(field);
+        } else if (deferred == 1 && field->bindReference) {
+            context.references.back().link = static_cast<int>(context.form->links.size());
+            context.form->links.push_back({partIndex, field, -1, context.references.back().path,
+                                           context.references.back().wanted, at.pointer()});
+        } else {
+            context.form->rereads.push_back({partIndex, field, &value, at.pointer()});
+        }
     }
     for (const FieldBinding& field : type->fields) {
         if (field.required && !spec.contains(field.name)) {
@@ -201,6 +233,14 @@ SceneObject& BuildContext::BuildObject(const json& spec, SceneObject* parent, co
     }
     SceneObject& object = scene.CreateObject(name, parent);
     if (buildingTemplate && !templateRoot) templateRoot = &object;
+    TemplateForm::Node* node = nullptr;
+    if (form) {
+        node = &form->nodes.emplace_back();
+        node->name = name;
+        const auto parentNode = std::find(formObjects.begin(), formObjects.end(), parent);
+        node->parent = parentNode == formObjects.end() ? -1 : static_cast<int>(parentNode - formObjects.begin());
+        formObjects.push_back(&object);
+    }
     if (spec.contains("tag")) {
         std::string tag;
         FieldTraits<std::string>::Read(spec["tag"], tag, r.At("tag"));
@@ -211,14 +251,20 @@ SceneObject& BuildContext::BuildObject(const json& spec, SceneObject* parent, co
         FieldTraits<bool>::Read(spec["active"], active, r.At("active"));
         object.SetActive(active);
     }
-    ReadTransform(spec, object.transform(), r);
+    ReadTransform(spec, object.transform(), r, node);
+    if (node) {
+        node->tag = object.tag();
+        node->active = object.activeSelf();
+        node->firstPart = form->parts.size();
+    }
     if (spec.contains("components")) {
         const json& components = spec["components"];
         if (!components.is_array()) r.At("components").Expected("an array of components", components);
         for (std::size_t i = 0; i < components.size(); ++i) {
-            BindComponent(object, components[i], r.At("components").At(i));
+            BindComponent(*this, object, components[i], r.At("components").At(i));
         }
     }
+    if (node) node->partCount = form->parts.size() - node->firstPart;  // before children move the nodes
     if (spec.contains("children")) {
         const json& children = spec["children"];
         if (!children.is_array()) r.At("children").Expected("an array of objects", children);
@@ -253,15 +299,33 @@ void BuildContext::ResolveReferences() {
             throw SceneError(file, ref.pointer,
                              "reference to nothing: \"" + Excerpt(ref.path) + "\" has no " + ref.wanted);
         }
+        if (form && ref.link >= 0 && ref.path.starts_with("~")) {
+            const auto node = std::find(formObjects.begin(), formObjects.end(), target);
+            form->links[static_cast<std::size_t>(ref.link)].node = static_cast<int>(node - formObjects.begin());
+        }
     }
     references.clear();
 }
 
-SceneObject& Prefab::Build(Scene& scene, SceneObject* parent, std::set<std::string>* templatesReferenced) const {
-    BuildContext context{scene, file_, assetRoot_, true, nullptr, {}, {}, {}, 0};
+SceneObject& Prefab::Build(Scene& scene, SceneObject* parent, std::set<std::string>* templatesReferenced) {
+    form_.reset();
+    auto form = std::make_unique<TemplateForm>();
+    BuildContext context(scene, file_, assetRoot_, true);
     context.templateName = name_;
+    context.form = form.get();
     SceneObject& root = context.BuildObject(spec_, parent, "/templates/" + Escape(name_));
     context.ResolveReferences();
+    // The masters: fresh components holding what the file gave the copied fields.
+    for (std::size_t n = 0; n < form->nodes.size(); ++n) {
+        const TemplateForm::Node& node = form->nodes[n];
+        const auto& built = context.formObjects[n]->components();
+        for (std::size_t i = 0; i < node.partCount; ++i) {
+            TemplateForm::Part& part = form->parts[node.firstPart + i];
+            part.master = part.type->create();
+            for (const FieldBinding* field : part.copied) field->copy(*part.master, *built[i]);
+        }
+    }
+    form_ = std::move(form);
     if (templatesReferenced) *templatesReferenced = std::move(context.templatesReferenced);
     return root;
 }
@@ -348,12 +412,13 @@ void SceneLoader::Bind(Scene& scene, const std::string& text, const std::string&
     } catch (const json::exception& e) {  // a number beyond a double, say
         throw SceneError(fileLabel, "", "unusable JSON: " + Excerpt(e.what(), 120));
     }
-    BuildContext context{scene, fileLabel, assetRoot, false, nullptr, {}, {}, {}, 0};
+    BuildContext context(scene, fileLabel, assetRoot, false);
     const FieldReader root(context, "");
     if (!document.is_object()) root.Expected("a scene object", document);
     CheckKeys(document, {"physics", "objects", "templates"}, root, "a scene");
     if (!document.contains("objects")) root.Fail("missing required section \"objects\"");
     scene.SetSourceFile(fileLabel);
+    std::vector<Prefab*> prefabs;
 
     if (document.contains("physics")) {
         const json& physics = document["physics"];
@@ -375,7 +440,9 @@ void SceneLoader::Bind(Scene& scene, const std::string& text, const std::string&
         const json& templates = document["templates"];
         if (!templates.is_object()) root.At("templates").Expected("an object of named templates", templates);
         for (const auto& [name, spec] : templates.items()) {
-            scene.AddPrefab(std::make_unique<Prefab>(name, spec, fileLabel, assetRoot));
+            auto prefab = std::make_unique<Prefab>(name, spec, fileLabel, assetRoot);
+            prefabs.push_back(prefab.get());
+            scene.AddPrefab(std::move(prefab));
         }
     }
 
@@ -394,9 +461,7 @@ void SceneLoader::Bind(Scene& scene, const std::string& text, const std::string&
         if (document.contains("templates")) {
             SceneObject& standIn = scene.CreateObject("");
             std::map<std::string, std::set<std::string>> uses;
-            for (const auto& [name, spec] : document["templates"].items()) {
-                scene.GetPrefab(name)->Build(scene, &standIn, &uses[name]);
-            }
+            for (Prefab* prefab : prefabs) prefab->Build(scene, &standIn, &uses[prefab->name()]);
             CheckTemplatesDoNotSpawnThemselves(uses, fileLabel);
         }
         scene.DiscardConstructed(commit ? mark : 0);

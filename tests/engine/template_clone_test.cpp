@@ -1,0 +1,136 @@
+// Template clones made from the form the load kept: each clone is a subtree of its own, equal to
+// what the file describes, with its references and listeners pointing into itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/prefab.h"
+#include "platform/engine/scenefile/scene_error.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/engine/physics/trigger_event2d.h"
+#include "platform/engine/scenefile/scene_methods.h"
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+
+// Values of several kinds, a reference, and listeners bound to objects of the template.
+class TestCloneHolder : public engine::Component {
+public:
+    static void Reflect(engine::FieldList<TestCloneHolder>& fields) {
+        fields.Field("label", &TestCloneHolder::label)
+            .Field("values", &TestCloneHolder::values)
+            .Field("counter", &TestCloneHolder::counter)
+            .Field("partner", &TestCloneHolder::partner)
+            .Field("onPoke", &TestCloneHolder::onPoke);
+    }
+    void Awake() override { ++awakened; }
+
+    std::string label;
+    std::vector<float> values;
+    Ref<TestCloneHolder> partner;
+    engine::SceneEvent onPoke;
+    int counter = 0;
+    int pokes = 0;
+    int awakened = 0;
+
+    void Poke() { ++pokes; }
+};
+
+ENGINE_REGISTER_COMPONENT(TestCloneHolder, "TestCloneHolder")
+ENGINE_REGISTER_METHOD(TestCloneHolder, "Poke", &TestCloneHolder::Poke)
+
+constexpr const char* kScene = R"({
+    "objects": [{"name": "World", "components": [{"type": "TestCloneHolder", "label": "world"}]}],
+    "templates": {"Pair": {"name": "Pair", "tag": "Pairs", "rotation": 45, "components": [
+        {"type": "TestCloneHolder", "label": "a label longer than the short-string buffer", "values": [1, 2, 3],
+         "counter": 7, "partner": "~/Child", "onPoke": [{"target": "~/Child", "method": "Poke"}]}],
+        "children": [
+            {"name": "Child", "position": [1, 2], "scale": [2, 3],
+             "components": [{"type": "TestCloneHolder", "partner": "~", "enabled": false}]},
+            {"name": "Sleeper", "active": false, "components": [{"type": "TestCloneHolder", "partner": "World"}]}]}}
+})";
+
+TestCloneHolder& HolderOf(SceneObject& object) {
+    auto* holder = object.GetComponent<TestCloneHolder>();
+    EXPECT_NE(holder, nullptr) << object.name();
+    return *holder;
+}
+
+TEST(TemplateCloneTest, EveryCloneIsTheTemplateAsWrittenAndIndependentOfTheOthers) {
+    engine::Scene scene;
+    engine::SceneLoader::LoadText(scene, kScene, "clone.json", ".");
+    const engine::Prefab& prefab = *scene.GetPrefab("Pair");
+
+    SceneObject& first = scene.Instantiate(prefab, {}, engine::kIdentityRotation);
+    TestCloneHolder& firstRoot = HolderOf(first);
+    firstRoot.label = "changed";
+    firstRoot.values.push_back(4);
+    firstRoot.counter = 99;
+    SceneObject& second = scene.Instantiate(prefab, {5, 0, 0}, engine::kIdentityRotation);
+
+    for (SceneObject* clone : {&first, &second}) {
+        SCOPED_TRACE(clone == &first ? "first clone" : "second clone");
+        SceneObject& child = clone->transform().Find("Child")->sceneObject();
+        SceneObject& sleeper = clone->transform().Find("Sleeper")->sceneObject();
+        TestCloneHolder& root = HolderOf(*clone);
+        EXPECT_EQ(clone->tag(), "Pairs");
+        EXPECT_EQ(child.tag(), "Untagged");
+        EXPECT_EQ(child.transform().localPosition(), engine::Vector3(1, 2, 0));
+        EXPECT_EQ(child.transform().localScale(), engine::Vector3(2, 3, 1));
+        EXPECT_FALSE(sleeper.activeSelf());
+        EXPECT_FALSE(HolderOf(child).enabled());
+        EXPECT_EQ(root.partner.get(), &HolderOf(child));
+        EXPECT_EQ(HolderOf(child).partner.get(), &root);
+        EXPECT_EQ(HolderOf(sleeper).partner.get(), &HolderOf(*scene.Find("World")));
+        EXPECT_EQ(root.awakened, 1);
+        EXPECT_EQ(HolderOf(sleeper).awakened, 0);  // inactive: waits for its activation
+        EXPECT_EQ(root.onPoke.listenerCount(), 1);
+    }
+    TestCloneHolder& secondRoot = HolderOf(second);
+    EXPECT_EQ(secondRoot.label, "a label longer than the short-string buffer");
+    EXPECT_EQ(secondRoot.values, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(secondRoot.counter, 7);
+
+    // Each clone's listener calls its own child.
+    secondRoot.onPoke.Invoke();
+    EXPECT_EQ(HolderOf(second.transform().Find("Child")->sceneObject()).pokes, 1);
+    EXPECT_EQ(HolderOf(first.transform().Find("Child")->sceneObject()).pokes, 0);
+
+    // Destroying one clone leaves the other, and later clones, whole.
+    scene.Destroy(first);
+    scene.Frame(0.02);
+    EXPECT_EQ(HolderOf(second).partner.get(), &HolderOf(second.transform().Find("Child")->sceneObject()));
+    SceneObject& third = scene.Instantiate(prefab, {}, engine::kIdentityRotation);
+    EXPECT_EQ(HolderOf(third).values, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(HolderOf(third).partner.get(), &HolderOf(third.transform().Find("Child")->sceneObject()));
+}
+
+TEST(TemplateCloneTest, APathIntoTheSceneIsLookedUpWhenCloningAndStopsTheCloneWhenItNamesNothing) {
+    engine::Scene scene;
+    engine::SceneLoader::LoadText(scene, kScene, "clone.json", ".");
+    const engine::Prefab& prefab = *scene.GetPrefab("Pair");
+    scene.Destroy(*scene.Find("World"));
+    scene.Frame(0.02);
+    const std::size_t roots = scene.roots().size();
+    try {
+        scene.Instantiate(prefab, {}, engine::kIdentityRotation);
+        FAIL() << "the clone was made";
+    } catch (const engine::SceneError& error) {
+        EXPECT_STREQ(error.what(),
+                     "clone.json: /templates/Pair/children/1/components/0/partner: reference to nothing: no object at "
+                     "\"World\" (inside a template, name its own objects by \"~/\" paths)");
+    }
+    EXPECT_EQ(scene.roots().size(), roots);  // nothing of the failed clone is left
+
+    SceneObject& world = scene.CreateObject("World");
+    TestCloneHolder& holder = world.AddComponent<TestCloneHolder>();
+    SceneObject& clone = scene.Instantiate(prefab, {}, engine::kIdentityRotation);
+    EXPECT_EQ(HolderOf(clone.transform().Find("Sleeper")->sceneObject()).partner.get(), &holder);
+}
+
+}  // namespace
