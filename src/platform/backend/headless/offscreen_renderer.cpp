@@ -40,7 +40,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::Open(int width, int height
         error = std::string("cannot make the picture to draw in: ") + SDL_GetError();
         return nullptr;
     }
-    impl->scene = std::make_unique<SdlSceneRenderer>(impl->renderer);
+    impl->scene = std::make_unique<SdlSceneRenderer>(impl->renderer, impl->surface);
     return std::unique_ptr<OffscreenRenderer>(new OffscreenRenderer(std::move(impl)));
 }
 

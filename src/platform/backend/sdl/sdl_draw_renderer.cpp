@@ -1,10 +1,10 @@
 #include "platform/backend/sdl/sdl_draw_renderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 
+#include "platform/backend/sdl/software_rasteriser.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/render/sprite.h"
 #include "platform/engine/ui/text_label.h"
@@ -14,14 +14,13 @@ namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text texture unused this long is dropped
 constexpr int kMaxFontSize = 512;
 constexpr int kTextSettleFrames = 30;  // frames at one new size before a text is rendered at it
-constexpr std::size_t kRectsPerCall = 7;  // SDL keeps up to 127 bytes of rectangles on the stack
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 }  // namespace
 
-SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (software_) {
@@ -65,6 +64,7 @@ void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewp
     const SDL_Rect clip{0, 0, viewport.w, viewport.h};
     SDL_RenderSetClipRect(renderer_, &clip);
     const auto batches = list.geometry();
+    SDL_Surface* direct = DirectTarget();
     for (const engine::DrawList::Item& item : list.items()) {
         if (item.kind == engine::DrawList::Item::Kind::Text) {
             DrawText(list.texts()[item.index], viewport);
@@ -73,8 +73,8 @@ void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewp
         const engine::GeometryBatch& batch = batches[item.index];
         if (batch.indices.empty()) continue;
         ConvertVertices(batch);
-        if (software_ && !batch.texture) {
-            DrawUntexturedInSoftware(batch, viewport);
+        if (direct && !batch.texture) {
+            DrawUntexturedDirect(batch, *direct, viewport);
             continue;
         }
         indices_.assign(batch.indices.begin(), batch.indices.end());
@@ -141,190 +141,29 @@ void SdlDrawRenderer::SubmitTriangles(SDL_Texture* texture, engine::BlendMode bl
                        static_cast<int>(indices_.size()));
 }
 
-void SdlDrawRenderer::DrawUntexturedInSoftware(const engine::GeometryBatch& batch, const SDL_Rect& viewport) {
-    // SDL's triangle rasteriser visits a triangle's whole bounding box and works out every
-    // pixel's colour with divisions, blending pixel by pixel. A triangle whose colour does not
-    // change across its rows (or its columns) by a whole level is drawn instead as rows (or
-    // columns) of rectangles, each of one colour, which SDL fills or blends at the speed of a
-    // line fill; rectangles of one colour are drawn together, and neighbours of one colour in
-    // a row merge. Only triangles whose colour changes both ways go to the rasteriser, in their
-    // order among the others.
-    const SDL_BlendMode mode = batch.blend == engine::BlendMode::Blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-    const std::size_t vertexCount = vertices_.size();
-    indices_.clear();
-    rectMode_ = mode;
+SDL_Surface* SdlDrawRenderer::DirectTarget() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_Surface* surface = target_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;  // the one the renderer draws in
+    }
+    return surface && SoftwareRasteriser::Supports(*surface->format) ? surface : nullptr;
+}
+
+void SdlDrawRenderer::DrawUntexturedDirect(const engine::GeometryBatch& batch, SDL_Surface& target,
+                                           const SDL_Rect& viewport) {
+    SDL_RenderFlush(renderer_);  // what was queued before lies below
+    const bool lock = SDL_MUSTLOCK(&target);
+    if (lock && SDL_LockSurface(&target) != 0) return;
+    SoftwareRasteriser rasteriser(target, viewport);
+    const bool blend = batch.blend == engine::BlendMode::Blend;
     for (std::size_t t = 0; t + 2 < batch.indices.size(); t += 3) {
-        const int ia = batch.indices[t], ib = batch.indices[t + 1], ic = batch.indices[t + 2];
-        if (AddAsRectangles(vertices_[static_cast<std::size_t>(ia)], vertices_[static_cast<std::size_t>(ib)],
-                            vertices_[static_cast<std::size_t>(ic)], viewport)) {
-            if (!indices_.empty()) {
-                SubmitTriangles(nullptr, batch.blend);
-                indices_.clear();
-                vertices_.resize(vertexCount);
-            }
-            continue;
-        }
-        FlushRectangles(mode);
-        indices_.insert(indices_.end(), {ia, ib, ic});
+        rasteriser.FillTriangle(vertices_[static_cast<std::size_t>(batch.indices[t])],
+                                vertices_[static_cast<std::size_t>(batch.indices[t + 1])],
+                                vertices_[static_cast<std::size_t>(batch.indices[t + 2])], blend);
     }
-    FlushRectangles(mode);
-    SubmitTriangles(nullptr, batch.blend);
-}
-
-namespace {
-/// A colour channel in 0..255 as a number.
-std::array<double, 4> Channels(SDL_Color c) { return {double(c.r), double(c.g), double(c.b), double(c.a)}; }
-/// The nearest level of a channel (the values are never negative once clamped).
-Uint8 ToChannel(double v) { return static_cast<Uint8>(std::clamp(v, 0.0, 255.0) + 0.5); }
-}  // namespace
-
-bool SdlDrawRenderer::AddAsRectangles(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
-                                      const SDL_Rect& viewport) {
-    const double ax = std::trunc(a.position.x), ay = std::trunc(a.position.y);
-    const double e1x = std::trunc(b.position.x) - ax, e1y = std::trunc(b.position.y) - ay;
-    const double e2x = std::trunc(c.position.x) - ax, e2y = std::trunc(c.position.y) - ay;
-    const double det = e1x * e2y - e2x * e1y;
-    if (det == 0.0) return true;  // no area: nothing to draw
-    // The colour is affine over the triangle: colour(p) = c0 + gx (x - ax) + gy (y - ay).
-    const auto c0 = Channels(a.color), c1 = Channels(b.color), c2 = Channels(c.color);
-    std::array<double, 4> gx{}, gy{};
-    double changeAcross = 0.0, changeDown = 0.0;  // levels over the triangle's width and height
-    const double width = std::max({0.0, e1x, e2x}) - std::min({0.0, e1x, e2x});
-    const double height = std::max({0.0, e1y, e2y}) - std::min({0.0, e1y, e2y});
-    for (int k = 0; k < 4; ++k) {
-        const double d1 = c1[k] - c0[k], d2 = c2[k] - c0[k];
-        gx[k] = (d1 * e2y - d2 * e1y) / det;
-        gy[k] = (d2 * e1x - d1 * e2x) / det;
-        changeAcross = std::max(changeAcross, std::abs(gx[k]) * width);
-        changeDown = std::max(changeDown, std::abs(gy[k]) * height);
-    }
-    const bool rows = changeAcross < 1.0;
-    if (!rows && changeDown >= 1.0) return false;
-    auto colorAt = [&](double x, double y) {
-        return SDL_Color{ToChannel(c0[0] + gx[0] * (x - ax) + gy[0] * (y - ay)),
-                         ToChannel(c0[1] + gx[1] * (x - ax) + gy[1] * (y - ay)),
-                         ToChannel(c0[2] + gx[2] * (x - ax) + gy[2] * (y - ay)),
-                         ToChannel(c0[3] + gx[3] * (x - ax) + gy[3] * (y - ay))};
-    };
-    const SDL_FPoint p[3] = {a.position, b.position, c.position};
-    if (rows && changeDown < 1.0) {  // one colour: the one at its centre
-        const SDL_Color flat = colorAt(ax + (e1x + e2x) / 3.0, ay + (e1y + e2y) / 3.0);
-        ForEachSpan(p, viewport.w, viewport.h, false,
-                    [&](int row, int from, int to) { AddRectangle(flat, {from, row, to - from, 1}); });
-    } else if (rows) {
-        ForEachSpan(p, viewport.w, viewport.h, false, [&](int row, int from, int to) {
-            AddRectangle(colorAt((from + to) * 0.5, row + 0.5), {from, row, to - from, 1});
-        });
-    } else {
-        ForEachSpan(p, viewport.h, viewport.w, true, [&](int column, int from, int to) {
-            AddRectangle(colorAt(column + 0.5, (from + to) * 0.5), {column, from, 1, to - from});
-        });
-    }
-    return true;
-}
-
-template <typename Span>
-void SdlDrawRenderer::ForEachSpan(const SDL_FPoint (&p)[3], int across, int along, bool columns, Span&& span) {
-    // The pixels whose centres lie inside, as SDL's rasteriser picks them: corners cut to whole
-    // pixels, the edges before a centre in and those after it out, so that neighbouring
-    // triangles neither overlap nor leave a gap. For columns the picture is walked turned.
-    double x[3], y[3];
-    for (int i = 0; i < 3; ++i) {
-        x[i] = std::trunc(columns ? p[i].y : p[i].x);
-        y[i] = std::trunc(columns ? p[i].x : p[i].y);
-    }
-    // The edges that cross lines, each from its upper end down, with its step across per line.
-    struct Edge {
-        double top, bottom, x, slope;
-    };
-    Edge edges[3];
-    int edgeCount = 0;
-    for (int e = 0; e < 3; ++e) {
-        int i = e, j = (e + 1) % 3;
-        if (y[i] > y[j]) std::swap(i, j);
-        if (y[i] == y[j]) continue;
-        edges[edgeCount++] = {y[i], y[j], x[i], (x[j] - x[i]) / (y[j] - y[i])};
-    }
-    const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
-    // Clamped before they become whole numbers: a corner may lie far outside the view.
-    auto line = [](double v, int limit) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, double(limit))); };
-    const int firstLine = line(top, along);
-    const int endLine = line(bottom, along);
-    for (int at = firstLine; at < endLine; ++at) {
-        const double centre = at + 0.5;
-        double left = 1e30, right = -1e30;
-        for (int e = 0; e < edgeCount; ++e) {
-            const Edge& edge = edges[e];
-            if (centre < edge.top || centre >= edge.bottom) continue;
-            const double crossing = edge.x + (centre - edge.top) * edge.slope;
-            left = std::min(left, crossing);
-            right = std::max(right, crossing);
-        }
-        if (!(left <= right)) continue;
-        const int from = line(left, across);
-        const int to = line(right, across);
-        if (to > from) span(at, from, to);
-    }
-}
-
-void SdlDrawRenderer::AddRectangle(SDL_Color color, const SDL_Rect& rect) {
-    auto same = [&](SDL_Color c) { return c.r == color.r && c.g == color.g && c.b == color.b && c.a == color.a; };
-    // Rectangles come in runs of one colour: the group of the last one is tried first.
-    RectGroup* group = nullptr;
-    if (lastRectGroup_ < usedRectGroups_ && same(rectGroups_[lastRectGroup_].color)) {
-        group = &rectGroups_[lastRectGroup_];
-    } else {
-        if (usedRectGroups_ == kRectGroupSlots / 2) FlushRectangles(rectMode_);
-        const std::uint32_t key = std::uint32_t(color.r) | std::uint32_t(color.g) << 8 | std::uint32_t(color.b) << 16 |
-                                  std::uint32_t(color.a) << 24;
-        std::size_t slot = (key * 2654435761u) >> 22;  // the top ten bits: one of kRectGroupSlots
-        for (;; slot = (slot + 1) % kRectGroupSlots) {
-            const std::size_t held = rectGroupSlots_[slot];
-            if (held == 0) {
-                if (usedRectGroups_ == rectGroups_.size()) rectGroups_.emplace_back();
-                group = &rectGroups_[usedRectGroups_];
-                group->color = color;
-                group->slot = slot;
-                group->rects.clear();
-                rectGroupSlots_[slot] = static_cast<std::uint16_t>(++usedRectGroups_);
-                lastRectGroup_ = usedRectGroups_ - 1;
-                break;
-            }
-            if (same(rectGroups_[held - 1].color)) {
-                group = &rectGroups_[held - 1];
-                lastRectGroup_ = held - 1;
-                break;
-            }
-        }
-    }
-    if (!group->rects.empty()) {
-        SDL_Rect& last = group->rects.back();
-        if (last.y == rect.y && last.h == rect.h && last.x + last.w == rect.x) {
-            last.w += rect.w;  // the next piece of the same row
-            return;
-        }
-        if (last.x == rect.x && last.w == rect.w && last.y + last.h == rect.y) {
-            last.h += rect.h;  // straight sides: one rectangle for many rows
-            return;
-        }
-    }
-    group->rects.push_back(rect);
-}
-
-void SdlDrawRenderer::FlushRectangles(SDL_BlendMode mode) {
-    if (usedRectGroups_ == 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
-    for (std::size_t g = 0; g < usedRectGroups_; ++g) {
-        const RectGroup& group = rectGroups_[g];
-        SDL_SetRenderDrawColor(renderer_, group.color.r, group.color.g, group.color.b, group.color.a);
-        // A few at a time: SDL copies a longer list to the heap before queueing it.
-        for (std::size_t i = 0; i < group.rects.size(); i += kRectsPerCall) {
-            SDL_RenderFillRects(renderer_, group.rects.data() + i,
-                                static_cast<int>(std::min(kRectsPerCall, group.rects.size() - i)));
-        }
-    }
-    for (std::size_t g = 0; g < usedRectGroups_; ++g) rectGroupSlots_[rectGroups_[g].slot] = 0;
-    usedRectGroups_ = 0;
+    if (lock) SDL_UnlockSurface(&target);
 }
 
 SDL_Texture* SdlDrawRenderer::TextureFor(const std::shared_ptr<const engine::Sprite>& sprite) {

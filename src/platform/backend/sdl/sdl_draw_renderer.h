@@ -1,7 +1,8 @@
 // Submits the engine's draw lists to an SDL renderer (a window's, or a software renderer on a
 // surface for headless pictures): the target is cleared once to the camera's background colour
 // and the letterbox bars beside the game view are filled, then batches go out through
-// SDL_RenderGeometry (opaque ones without blending) and text through SDL_ttf. Sprite textures
+// SDL_RenderGeometry (opaque ones without blending; a software renderer's untextured ones are
+// drawn straight into its surface) and text through SDL_ttf. Sprite textures
 // are cached; a text's texture is made once per text and font and scaled when drawn at another
 // size, and each font is opened once per size.
 #pragma once
@@ -9,7 +10,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,8 +30,9 @@ class SdlDrawRenderer {
 public:
     static constexpr SDL_Color kLetterboxColor{0, 0, 0, 255};
 
-    /// Needs TTF_Init to have succeeded; does not own the renderer.
-    explicit SdlDrawRenderer(SDL_Renderer* renderer);
+    /// Needs TTF_Init to have succeeded; owns neither the renderer nor `target`, the surface a
+    /// software renderer was made for (a window's is found without it).
+    explicit SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlDrawRenderer();
     SdlDrawRenderer(const SdlDrawRenderer&) = delete;
     SdlDrawRenderer& operator=(const SdlDrawRenderer&) = delete;
@@ -78,16 +79,10 @@ private:
     void ConvertVertices(const engine::GeometryBatch& batch);
     /// Draws the triangles indices_ names (of vertices_) in the form SDL draws correctly.
     void SubmitTriangles(SDL_Texture* texture, engine::BlendMode blend);
-    void DrawUntexturedInSoftware(const engine::GeometryBatch& batch, const SDL_Rect& viewport);
-    /// Queues the triangle as rectangles of one colour each when its colour allows (true),
-    /// else leaves it to the rasteriser (false).
-    bool AddAsRectangles(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Rect& viewport);
-    /// Calls `span(line, from, to)` for each row (or column) of pixels the triangle covers in
-    /// a view `across` pixels wide on the lines and `along` lines long.
-    template <typename Span>
-    static void ForEachSpan(const SDL_FPoint (&p)[3], int across, int along, bool columns, Span&& span);
-    void AddRectangle(SDL_Color color, const SDL_Rect& rect);
-    void FlushRectangles(SDL_BlendMode mode);
+    /// The surface a software renderer draws in, when its pixels can be written directly.
+    SDL_Surface* DirectTarget() const;
+    /// Draws the untextured batch (its vertices in vertices_) straight into the target's pixels.
+    void DrawUntexturedDirect(const engine::GeometryBatch& batch, SDL_Surface& target, const SDL_Rect& viewport);
     SDL_Texture* TextureFor(const std::shared_ptr<const engine::Sprite>& sprite);
     TTF_Font* FontFor(const std::string& file, int size);
     /// The text's texture, rendered at `size` when there is none yet or when the text has been
@@ -105,26 +100,14 @@ private:
     void EvictUnused();
 
     SDL_Renderer* renderer_;
+    SDL_Surface* target_;
     // SDL's software renderer blends an untextured triangle through a temporary surface of its
     // own (one allocation each); a textured one it blends in place. Blended untextured batches
-    // are therefore drawn with this white texel there.
+    // that cannot be drawn directly are therefore drawn with this white texel there.
     SDL_Texture* white_ = nullptr;
     bool software_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
-    struct RectGroup {
-        SDL_Color color;
-        std::size_t slot;  // its place in rectGroupSlots_
-        std::vector<SDL_Rect> rects;
-    };
-    std::vector<RectGroup> rectGroups_;  // kept with their storage; the first usedRectGroups_ queued
-    std::size_t usedRectGroups_ = 0;
-    std::size_t lastRectGroup_ = 0;  // the group the last rectangle went to
-    SDL_BlendMode rectMode_ = SDL_BLENDMODE_NONE;  // of the rectangles queued
-    // The queued groups by colour, open addressing: a group's index + 1, 0 where free. Kept at
-    // most half full (the groups are drawn when they reach that).
-    static constexpr std::size_t kRectGroupSlots = 1024;
-    std::array<std::uint16_t, kRectGroupSlots> rectGroupSlots_{};
     std::map<const engine::Sprite*, SpriteTexture> sprites_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextTexture, TextKeyLess> texts_;

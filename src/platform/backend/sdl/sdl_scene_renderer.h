@@ -20,7 +20,9 @@ namespace backend {
 
 class SdlSceneRenderer {
 public:
-    explicit SdlSceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), draw_(renderer) {}
+    /// `target`: the surface a software renderer was made for, if it was (see SdlDrawRenderer).
+    explicit SdlSceneRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr)
+        : renderer_(renderer), draw_(renderer, target) {}
 
     void Draw(const engine::Scene& scene);
     /// Draws a recorded frame into the letterboxed view.

@@ -1,0 +1,157 @@
+#include "platform/backend/sdl/software_rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace backend {
+namespace {
+/// The first pixel (row or column) whose centre lies at or after `v`, within 0..limit; clamped
+/// before it becomes a whole number, as a corner may lie far outside the view.
+int FirstCentreFrom(double v, int limit) {
+    const double clamped = std::clamp(v - 0.5, 0.0, double(limit));
+    const int below = static_cast<int>(clamped);
+    return below < clamped ? below + 1 : below;
+}
+
+int Round(double v) { return static_cast<int>(v + 0.5); }  // of a value never negative
+}  // namespace
+
+bool SoftwareRasteriser::Supports(const SDL_PixelFormat& format) {
+    // Blending works on red and blue together, so the unused byte must be the top one.
+    auto low = [](Uint32 mask, Uint8 shift) { return mask >> shift == 0xff && shift <= 16; };
+    return format.BytesPerPixel == 4 && format.Amask == 0 && format.Gshift == 8 && low(format.Rmask, format.Rshift) &&
+           low(format.Bmask, format.Bshift);
+}
+
+SoftwareRasteriser::SoftwareRasteriser(SDL_Surface& surface, const SDL_Rect& viewport)
+    : pixels_(static_cast<Uint8*>(surface.pixels) + viewport.y * surface.pitch + viewport.x * 4),
+      pitch_(surface.pitch),
+      width_(std::clamp(viewport.w, 0, surface.w - viewport.x)),
+      height_(std::clamp(viewport.h, 0, surface.h - viewport.y)),
+      shift_{surface.format->Rshift, surface.format->Gshift, surface.format->Bshift} {}
+
+void SoftwareRasteriser::FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, bool blend) {
+    // Corners cut to whole pixels and the pixels whose centres lie inside, as SDL's rasteriser
+    // does: an edge through a centre takes it when it is a left edge, not when a right one, so
+    // that neighbouring triangles neither overlap nor leave a gap.
+    const SDL_Vertex* v[3] = {&a, &b, &c};
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = std::trunc(static_cast<double>(v[i]->position.x));
+        y[i] = std::trunc(static_cast<double>(v[i]->position.y));
+    }
+    const double left = std::min({x[0], x[1], x[2]}), right = std::max({x[0], x[1], x[2]});
+    const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
+    if (right < 0.0 || bottom < 0.0 || left > width_ || top > height_) return;
+    const double e1x = x[1] - x[0], e1y = y[1] - y[0], e2x = x[2] - x[0], e2y = y[2] - y[0];
+    const double det = e1x * e2y - e2x * e1y;
+    if (det == 0.0) return;  // no area
+
+    // The colour as a plane over the picture; one colour where it changes by less than a level.
+    Plane plane;
+    const SDL_Color* color[3] = {&a.color, &b.color, &c.color};
+    bool flat = true, flatRows = true;
+    for (int k = 0; k < 4; ++k) {
+        auto channel = [k](const SDL_Color& col) { return double(k == 0 ? col.r : k == 1 ? col.g : k == 2 ? col.b : col.a); };
+        const double c0 = channel(*color[0]), d1 = channel(*color[1]) - c0, d2 = channel(*color[2]) - c0;
+        plane.dx[k] = (d1 * e2y - d2 * e1y) / det;
+        plane.dy[k] = (d2 * e1x - d1 * e2x) / det;
+        plane.start[k] = c0 - plane.dx[k] * x[0] - plane.dy[k] * y[0];
+        flatRows = flatRows && std::abs(plane.dx[k]) * (right - left) < 1.0;
+        flat = flatRows && std::abs(plane.dy[k]) * (bottom - top) < 1.0;
+    }
+    Uint32 flatColor = 0;
+    int flatAlpha = 255;
+    if (flat) {  // the colour at its centre
+        const double cx = (x[0] + x[1] + x[2]) / 3.0, cy = (y[0] + y[1] + y[2]) / 3.0;
+        int channel[4];
+        for (int k = 0; k < 4; ++k) {
+            channel[k] = Round(std::clamp(plane.start[k] + plane.dx[k] * cx + plane.dy[k] * cy, 0.0, 255.0));
+        }
+        flatColor = Pack(channel[0], channel[1], channel[2]);
+        if (blend) flatAlpha = channel[3];
+        if (flatAlpha == 0) return;
+    }
+
+    // Corners from the top down: the long edge 0-2 on one side, 0-1 and then 1-2 on the other.
+    int order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int i, int j) { return y[i] < y[j]; });
+    const double x0 = x[order[0]], y0 = y[order[0]], x1 = x[order[1]], y1 = y[order[1]], x2 = x[order[2]],
+                 y2 = y[order[2]];
+    const double slope02 = (x2 - x0) / (y2 - y0);
+    const double slope01 = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0.0;
+    const double slope12 = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0.0;
+    const int endRow = FirstCentreFrom(y2, height_);
+    for (int row = FirstCentreFrom(y0, height_); row < endRow; ++row) {
+        const double centre = row + 0.5;
+        const double across = x0 + (centre - y0) * slope02;
+        const double other = centre < y1 ? x0 + (centre - y0) * slope01 : x1 + (centre - y1) * slope12;
+        const int from = FirstCentreFrom(std::min(across, other), width_);
+        const int to = FirstCentreFrom(std::max(across, other), width_);
+        if (to <= from) continue;
+        Uint32* pixels = reinterpret_cast<Uint32*>(pixels_ + row * pitch_);
+        if (flat) {
+            FillSpan(pixels, from, to, flatColor, flatAlpha);
+        } else if (flatRows) {  // the colour at the row's middle
+            const double middle = (from + to) * 0.5;
+            auto at = [&](int k) { return Round(std::clamp(plane.start[k] + plane.dx[k] * middle + plane.dy[k] * centre, 0.0, 255.0)); };
+            FillSpan(pixels, from, to, Pack(at(0), at(1), at(2)), blend ? at(3) : 255);
+        } else {
+            FillShadedSpan(pixels, from, to, plane, centre, blend);
+        }
+    }
+}
+
+void SoftwareRasteriser::FillSpan(Uint32* row, int from, int to, Uint32 color, int alpha) {
+    if (alpha == 255) {
+        std::fill(row + from, row + to, color);
+        return;
+    }
+    // Two channels at a time: red and blue (the bytes at 0 and 16) apart from green (at 8).
+    const Uint32 keep = 255 - static_cast<Uint32>(alpha);
+    const Uint32 sourceRb = (color & 0xff00ff) * static_cast<Uint32>(alpha) + 0x800080;
+    const Uint32 sourceG = (color & 0xff00) * static_cast<Uint32>(alpha) + 0x8000;
+    for (int i = from; i < to; ++i) {
+        const Uint32 d = row[i];
+        Uint32 rb = (d & 0xff00ff) * keep + sourceRb;
+        Uint32 g = (d & 0xff00) * keep + sourceG;
+        rb = (rb + (rb >> 8 & 0xff00ff)) >> 8 & 0xff00ff;  // x / 255, rounded, for each channel
+        g = (g + (g >> 8 & 0xff00)) >> 8 & 0xff00;
+        row[i] = rb | g;
+    }
+}
+
+void SoftwareRasteriser::FillShadedSpan(Uint32* row, int from, int to, const Plane& plane, double y, bool blend) const {
+    auto at = [&](int k, double x) { return std::clamp(plane.start[k] + plane.dx[k] * x + plane.dy[k] * y, 0.0, 255.0); };
+    double first[4], last[4];
+    bool oneColour = to - from == 1;
+    if (!oneColour) {
+        double change = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            first[k] = at(k, from + 0.5);
+            last[k] = at(k, to - 0.5);
+            change = std::max(change, std::abs(last[k] - first[k]));
+        }
+        oneColour = change < 1.0;
+    }
+    if (oneColour) {  // the colour at the span's middle
+        const double middle = (from + to) * 0.5;
+        FillSpan(row, from, to, Pack(Round(at(0, middle)), Round(at(1, middle)), Round(at(2, middle))),
+                 blend ? Round(at(3, middle)) : 255);
+        return;
+    }
+    // Channels in 16.16 fixed point, stepped per pixel from the first centre to the last.
+    int value[4], step[4];
+    for (int k = 0; k < 4; ++k) {
+        value[k] = static_cast<int>(first[k] * 65536.0 + 32768.0);
+        step[k] = static_cast<int>((last[k] - first[k]) * 65536.0 / (to - from - 1));
+    }
+    if (!blend) value[3] = 255 << 16, step[3] = 0;
+    for (int i = from; i < to; ++i) {
+        FillSpan(row, i, i + 1, Pack(value[0] >> 16, value[1] >> 16, value[2] >> 16), value[3] >> 16);
+        for (int k = 0; k < 4; ++k) value[k] += step[k];
+    }
+}
+
+}  // namespace backend
