@@ -26,6 +26,7 @@
 #include "platform/engine/scenefile/scene_error.h"
 #include "platform/engine/scenefile/scene_loader.h"
 #include "platform/gameservices/local/json_data_file.h"
+#include "platform/gameservices/mobile_services_runtime.h"
 
 namespace app {
 namespace {
@@ -95,6 +96,7 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     } catch (const engine::SceneError& error) {  // a template that cannot be cloned mid-game
         std::fprintf(stderr, "sploof: %s\n", error.what());
         engine::PlayerPrefs::Save();
+        gameservices::MobileServicesRuntime::Flush();
         return 1;
     }
 }
@@ -141,7 +143,10 @@ int RunProgram(const Options& options, const ProgramHooks& hooks) {
         engine::PlayerPrefs::SaveInBackground();
         if (hooks.frameEnd) hooks.frameEnd();
     };
-    settings.quit = [] { engine::PlayerPrefs::Save(); };
+    settings.quit = [] {
+        engine::PlayerPrefs::Save();
+        gameservices::MobileServicesRuntime::Flush();
+    };
     return OpenAndRun(options, std::move(settings), dataFolder, hooks);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/engine/core/debug_log.h"
@@ -128,6 +129,87 @@ TEST_F(JsonDataFileTest, HeldWritesChangeNothingUntilReleasedAndDroppedOnesNever
         EXPECT_TRUE(file.Save({{"good", 3}})) << "writes are at once again";
         EXPECT_EQ(Json::parse(ReadText(File())), Json({{"good", 3}}));
     }
+}
+
+TEST_F(JsonDataFileTest, BackgroundWritesKeepTheNewestTextAndFlushWaitsForIt) {
+    JsonDataFile file(File());
+    std::string text;
+    for (int n = 1; n <= 50; ++n) {
+        text = Json{{"n", n}}.dump() + "\n";
+        file.SaveInBackground(text);  // gives back an older buffer
+    }
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 50}}));
+    EXPECT_TRUE(file.Flush()) << "nothing outstanding";
+
+    text = "{\"n\": 51}\n";
+    {
+        JsonDataFile last(File());
+        last.SaveInBackground(text);
+    }  // the destructor waits for it
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 51}}));
+    EXPECT_EQ(Reports("failed"), 0u);
+}
+
+TEST_F(JsonDataFileTest, AFailedBackgroundWriteIsLoggedOnceAndRetriedWithTheNewestText) {
+    const auto now = std::chrono::steady_clock::now();
+    JsonDataFile file(File());
+    std::string text = "{\"n\": 1}\n";
+    file.SaveInBackground(text);
+    ASSERT_TRUE(file.Flush());
+    const path inTheWay = fs::path(File()) += ".tmp";
+
+    // A folder in the temporary file's place makes every write fail, even for root.
+    fs::create_directories(inTheWay);
+    text = "{\"n\": 2}\n";
+    file.SaveInBackground(text);
+    EXPECT_FALSE(file.Flush()) << "tried twice, failed twice";
+    text = "{\"n\": 3}\n";
+    file.SaveInBackground(text);
+    EXPECT_FALSE(file.Flush());
+    EXPECT_EQ(Reports("saving " + File().string() + " failed: cannot create"), 1u) << "logged once";
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 1}})) << "the old file is untouched";
+
+    // Once the disk takes it again, Poll retries the newest text after the delay.
+    fs::remove(inTheWay);
+    file.Poll(now);
+    file.Poll(now + JsonDataFile::kRetryDelay / 2);
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 1}})) << "not yet";
+    file.Poll(now + 10 * JsonDataFile::kRetryDelay);
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 3}}));
+
+    // A failure after a success is logged again, and a later Flush tries the text once more.
+    fs::create_directories(inTheWay);
+    text = "{\"n\": 4}\n";
+    file.SaveInBackground(text);
+    EXPECT_FALSE(file.Flush());
+    EXPECT_EQ(Reports("failed"), 2u);
+    fs::remove(inTheWay);
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 4}}));
+}
+
+TEST_F(JsonDataFileTest, BackgroundWritesWaitWhileHeldAndNeverLandOnADamagedFileKeptInPlace) {
+    JsonDataFile::HoldWrites();
+    {
+        JsonDataFile file(File());
+        std::string text = "{\"held\": 1}\n";
+        file.SaveInBackground(text);
+        EXPECT_TRUE(file.Flush());
+        EXPECT_FALSE(fs::exists(File()));
+    }
+    JsonDataFile::ReleaseWrites();
+    EXPECT_EQ(Json::parse(ReadText(File())), Json({{"held", 1}}));
+
+    WriteText(File(), "not JSON");
+    fs::create_directories(Damaged() / "in-the-way");
+    JsonDataFile file(File());
+    file.Load();
+    std::string text = "{\"new\": 2}\n";
+    file.SaveInBackground(text);
+    file.Flush();
+    EXPECT_EQ(ReadText(File()), "not JSON");
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST_F(LocalGameServicesTest, LeaderboardKeepsEachPlayersBestScoreWithItsDateAcr
     for (std::int64_t score : {10LL, 5LL, 4'000'000'000LL, -3LL}) games_->ReportScore(score, "High Score");
     EXPECT_EQ(LoadScore(), std::optional(std::optional<std::int64_t>(4'000'000'000LL)));
 
+    games_->Flush();
     const Json file = Json::parse(ReadText(folder_.services() / "leaderboards.json"));
     EXPECT_EQ(file["CgkIq5v7sPwREAIQAA"],
               Json::parse(R"([{"playerId": "local-player", "name": "Player", "score": 4000000000, "date": "2026-12-23"}])"));
@@ -121,6 +122,7 @@ TEST_F(LocalGameServicesTest, AchievementsUnlockOnceWithOneToastRevealAndProgres
     games_->ReportAchievementProgress("Welcome!", 20.0);  // never lowered
     Frames(2);
     EXPECT_EQ(scene_->Find("Toast"), nullptr);
+    games_->Flush();
     Json file = Json::parse(ReadText(folder_.services() / "achievements.json"));
     EXPECT_EQ(file["CgkIq5v7sPwREAIQAQ"]["state"], "unlocked");
     EXPECT_EQ(file["CgkIq5v7sPwREAIQAQ"]["unlockedOn"], "2026-12-23");

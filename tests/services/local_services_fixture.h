@@ -68,9 +68,14 @@ protected:
         engine::Debug::StopCapture();
     }
 
-    /// A new launch: a new scene and new clients reading the same folder.
+    /// A new launch: a new scene and new clients reading the same folder, once the old ones
+    /// have gone (and so written what they held).
     void Restart() {
         scene_.reset();
+        gameservices::MobileServicesRuntime::InstallClients(
+            std::make_shared<gameservices::UnavailableGameServicesClient>(), std::make_shared<ads::UnavailableAdsClient>());
+        games_.reset();
+        ads_.reset();
         scene_ = std::make_unique<engine::Scene>();
         input_ = &engine::InputSystem::Of(*scene_);
         scene_->AddSystem<engine::UiInputSystem>();

@@ -72,6 +72,7 @@ protected:
         return scene_->Find("Canvas/PopUp")->GetComponent<engine::RectTransform>()->anchoredPosition() == engine::Vector2(0, 120);
     }
     std::int64_t StoredBest() {
+        games_->Flush();
         const Json boards = Json::parse(ReadText(folder_.services() / "leaderboards.json"));
         return boards["CgkIq5v7sPwREAIQAA"][0]["score"].get<std::int64_t>();
     }
@@ -126,6 +127,7 @@ TEST_F(ServicesEndToEndTest, ScoresAchievementsAndAdvertsOverTwoLaunches) {
     EXPECT_EQ(Text("Canvas/HighScore"), "HighScore :  " + std::to_string(std::max<std::int64_t>(stored, highScore)));
     Until([&] { return GameOvers() == 7; }, "a game over of the second launch");
     EXPECT_TRUE(toasts.empty()) << toasts.front();
+    games_->Flush();
     const Json achievements = Json::parse(ReadText(folder_.services() / "achievements.json"));
     EXPECT_EQ(achievements["CgkIq5v7sPwREAIQAQ"]["state"], "unlocked");
     EXPECT_EQ(achievements["CgkIq5v7sPwREAIQBw"]["state"], "unlocked");

@@ -28,6 +28,11 @@ public:
 
     virtual void GrantDataPrivacyConsent() = 0;
     virtual void RevokeDataPrivacyConsent() = 0;
+
+    /// Waits until what the client keeps on the device has been written (the program calls it
+    /// as it quits). A client that keeps nothing there keeps this default, which has nothing
+    /// to wait for.
+    virtual void Flush() {}
 };
 
 }  // namespace ads

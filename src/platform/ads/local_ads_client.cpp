@@ -1,5 +1,6 @@
 #include "platform/ads/local_ads_client.h"
 
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "platform/ads/house_adverts.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/storage/json_text.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/engine/ui/ui_builder.h"
@@ -58,11 +60,18 @@ void LocalAdsClient::RevokeDataPrivacyConsent() { StoreConsent(false); }
 
 void LocalAdsClient::StoreConsent(bool granted) {
     consent_ = granted;
-    file_.Save({{"consent", granted ? "granted" : "revoked"}});
+    engine::JsonText json(text_);
+    json.BeginObject();
+    json.Key("consent");
+    json.String(granted ? "granted" : "revoked");
+    json.EndObject();
+    json.Finish();
+    file_.SaveInBackground(text_);
     Debug::Log("Local ads: consent {}", granted ? "granted" : "revoked");
 }
 
 void LocalAdsClient::BeginFrame(engine::Scene& scene, double seconds) {
+    file_.Poll(std::chrono::steady_clock::now());
     queue_.RunFrame(scene.clock().frameCount(), seconds);
     switch (state_) {
         case State::Loading:

@@ -4,7 +4,8 @@
 // over the game ("Advertisement", the card, a countdown, then a close button); closing it
 // (the button, or the back action once the button shows) raises interstitial-completed at the
 // start of the next frame with the network and the placement. The global consent, granted or
-// revoked, is stored in <dataDir>/services/ads.json.
+// revoked, is stored in <dataDir>/services/ads.json, written in the background; Flush, and the
+// destructor, wait until it is on the disk.
 #pragma once
 
 #include <filesystem>
@@ -41,6 +42,7 @@ public:
     void UnsubscribeInterstitialAdCompleted(SubscriptionToken token) override;
     void GrantDataPrivacyConsent() override;
     void RevokeDataPrivacyConsent() override;
+    void Flush() override { file_.Flush(); }
 
     void BeginFrame(engine::Scene& scene, double seconds) override;
 
@@ -58,6 +60,7 @@ private:
     void StoreConsent(bool granted);
 
     gameservices::JsonDataFile file_;
+    std::string text_;  // the file's document, reused from one write to the next
     std::optional<bool> consent_;
     gameservices::MainThreadQueue queue_;
     std::map<SubscriptionToken, InterstitialCompletedHandler> handlers_;

@@ -79,6 +79,11 @@ public:
     virtual std::span<const ServiceId> ConfiguredAchievements() const {
         return GameServicesSettings::Achievements();
     }
+
+    /// Waits until what the client keeps on the device has been written (the program calls it
+    /// as it quits). A client that keeps nothing there keeps this default, which has nothing
+    /// to wait for.
+    virtual void Flush() {}
 };
 
 }  // namespace gameservices

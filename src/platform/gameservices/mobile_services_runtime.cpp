@@ -36,4 +36,9 @@ void MobileServicesRuntime::InstallClients(std::shared_ptr<GameServicesClient> g
     hosted.initialized = false;
 }
 
+void MobileServicesRuntime::Flush() {
+    Runtime().gameServices->Flush();
+    Runtime().ads->Flush();
+}
+
 }  // namespace gameservices

@@ -24,6 +24,9 @@ public:
     /// not initialised again until Initialize.
     static void InstallClients(std::shared_ptr<GameServicesClient> gameServices,
                                std::shared_ptr<ads::AdsClient> ads);
+
+    /// Flushes both hosted clients: what they write in the background is on the disk after it.
+    static void Flush();
 };
 
 }  // namespace gameservices

@@ -41,9 +41,23 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+AtomicTarget::AtomicTarget(fs::path target)
+    : file(std::move(target)),
+      temporary(fs::path(file) += ".tmp"),
+      folder(file.has_parent_path() ? file.parent_path() : fs::path(".")) {}
+
 std::string WriteFileAtomically(const fs::path& file, std::string_view bytes) {
     try {
-        const fs::path temporary = fs::path(file) += ".tmp";
+        return WriteFileAtomically(AtomicTarget(file), bytes);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string WriteFileAtomically(const AtomicTarget& target, std::string_view bytes) {
+    try {
+        const fs::path& file = target.file;
+        const fs::path& temporary = target.temporary;
         FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (out.fd < 0) return "cannot create " + temporary.string() + ": " + ErrnoText();
         std::string failure;
@@ -61,10 +75,9 @@ std::string WriteFileAtomically(const fs::path& file, std::string_view bytes) {
             return failure;
         }
         // The rename reaches the disk only with the folder's own sync.
-        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-        FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        FileDescriptor dir(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.fd < 0 || ::fsync(dir.fd) != 0) {
-            return "cannot sync " + folder.string() + ": " + ErrnoText();
+            return "cannot sync " + target.folder.string() + ": " + ErrnoText();
         }
         return {};
     } catch (const std::exception& e) {

@@ -13,4 +13,16 @@ namespace engine {
 /// failed (the temporary file is then removed and `file` is untouched). Never throws.
 std::string WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
+/// A file's three paths for WriteFileAtomically, worked out once so that a writer that writes
+/// the same file again and again allocates nothing when the write succeeds.
+struct AtomicTarget {
+    explicit AtomicTarget(std::filesystem::path target);
+    std::filesystem::path file;
+    std::filesystem::path temporary;  // file.tmp
+    std::filesystem::path folder;     // the one the rename changes
+};
+
+/// As WriteFileAtomically, with the paths worked out before.
+std::string WriteFileAtomically(const AtomicTarget& target, std::string_view bytes);
+
 }  // namespace engine

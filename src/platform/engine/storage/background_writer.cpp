@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/engine/storage/atomic_file.h"
-
 namespace engine {
 
 BackgroundWriter::~BackgroundWriter() {
@@ -15,37 +13,53 @@ BackgroundWriter::~BackgroundWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void BackgroundWriter::Submit(std::filesystem::path file, std::string bytes) {
+void BackgroundWriter::Submit(std::string& bytes) {
     {
         std::lock_guard lock(mutex_);
-        pending_.emplace(std::move(file), std::move(bytes));
+        pending_.swap(bytes);
+        hasPending_ = true;
+        failed_ = false;
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     changed_.notify_all();
 }
 
-void BackgroundWriter::Wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_ && !busy_; });
+bool BackgroundWriter::Retry() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!failed_ || hasPending_ || busy_) return false;
+        pending_.swap(inFlight_);
+        hasPending_ = true;
+        failed_ = false;
+    }
+    changed_.notify_all();
+    return true;
 }
 
-std::optional<std::string> BackgroundWriter::TakeResult() {
+void BackgroundWriter::Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !hasPending_ && !busy_; });
+}
+
+std::optional<std::string> BackgroundWriter::TakeResult(bool* idle) {
     std::lock_guard lock(mutex_);
+    if (idle) *idle = !hasPending_ && !busy_;
     return std::exchange(result_, std::nullopt);
 }
 
 void BackgroundWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return pending_ || stopping_; });
-        if (!pending_) return;  // stopping, with nothing left to write
-        auto [file, bytes] = std::move(*pending_);
-        pending_.reset();
+        changed_.wait(lock, [this] { return hasPending_ || stopping_; });
+        if (!hasPending_) return;  // stopping, with nothing left to write
+        inFlight_.swap(pending_);
+        hasPending_ = false;
         busy_ = true;
         lock.unlock();
-        std::string failure = WriteFileAtomically(file, bytes);
+        std::string failure = WriteFileAtomically(target_, inFlight_);
         lock.lock();
         busy_ = false;
+        failed_ = !failure.empty() && !hasPending_;
         result_ = std::move(failure);
         changed_.notify_all();
     }

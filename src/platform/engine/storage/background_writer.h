@@ -1,7 +1,9 @@
-// A thread that writes data files off the main thread with the atomic discipline (temporary
+// A thread that writes one data file off the main thread with the atomic discipline (temporary
 // file, sync, rename). It holds one snapshot at a time: a newer one handed over before the
-// older was written replaces it, so the file always gets the newest data. Results go back to
-// the caller, who decides what to log and when to hand the data over again.
+// older was written replaces it, so the file always gets the newest data. Snapshots change
+// hands by swapping buffers, so that once the buffers have grown neither the caller nor the
+// thread allocates for a write that succeeds. Results go back to the caller, who decides what
+// to log and when to try a failed write again.
 #pragma once
 
 #include <condition_variable>
@@ -11,31 +13,44 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/storage/atomic_file.h"
+
 namespace engine {
 
 class BackgroundWriter {
 public:
-    BackgroundWriter() = default;
+    explicit BackgroundWriter(std::filesystem::path file) : target_(std::move(file)) {}
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
     /// Waits for the snapshot in hand, then stops the thread.
     ~BackgroundWriter();
 
-    /// Hands over the newest content of `file`; starts the thread on first use.
-    void Submit(std::filesystem::path file, std::string bytes);
+    /// Hands over the newest content of the file and starts the thread on first use. `bytes`
+    /// gets back a buffer of an older snapshot (its content unspecified) to fill next time.
+    void Submit(std::string& bytes);
+    /// Hands the snapshot whose write failed last over again, unless a newer one was handed
+    /// over since; true when it did.
+    bool Retry();
     /// Blocks until every snapshot handed over has been tried.
     void Wait();
     /// The outcome of the writes finished since the last call: nothing when there were none,
-    /// an empty text when the last one succeeded, else what failed.
-    std::optional<std::string> TakeResult();
+    /// an empty text when the last one succeeded, else what failed. `idle`, when given, says
+    /// whether no snapshot was waiting or being written at that moment.
+    std::optional<std::string> TakeResult(bool* idle = nullptr);
+
+    const std::filesystem::path& file() const { return target_.file; }
 
 private:
     void Run();
 
+    const AtomicTarget target_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<std::pair<std::filesystem::path, std::string>> pending_;
+    std::string pending_;   // the snapshot waiting, when hasPending_
+    std::string inFlight_;  // the thread's while busy_; after a failure, the snapshot that failed
+    bool hasPending_ = false;
     bool busy_ = false;
+    bool failed_ = false;   // inFlight_ holds a snapshot that failed and nothing newer came
     bool stopping_ = false;
     std::optional<std::string> result_;
     std::thread thread_;

@@ -5,6 +5,7 @@
 #include "platform/engine/storage/atomic_file.h"
 #include "platform/engine/storage/background_writer.h"
 #include "platform/engine/storage/file_reading.h"
+#include "platform/engine/storage/json_text.h"
 #include "platform/engine/storage/set_aside.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,7 @@ struct Store {
     std::string damage;    // why the file on disk could not be used; it is set aside at the first save
     bool blocked = false;  // the damaged file could not be set aside: nothing is written over it
     std::unique_ptr<BackgroundWriter> writer;
+    std::string text;  // the file's text, reused from one write to the next
 
     fs::path File() const { return folder / kFileName; }
     fs::path Damaged() const { return folder / (std::string(kFileName) + ".damaged"); }
@@ -57,12 +59,18 @@ Store& TheStore() {
     return store;
 }
 
-std::string Serialize(const Store& store) {
-    Json object = Json::object();
-    for (const auto& entry : store.entries) {
-        std::visit([&](const auto& value) { object[entry.first] = value; }, entry.second);
+// The file's text, into the store's reused buffer.
+const std::string& Serialize(Store& store) {
+    JsonText json(store.text);
+    json.BeginObject();
+    for (const auto& [key, value] : store.entries) {
+        json.Key(key);
+        if (const int* number = std::get_if<int>(&value)) json.Integer(*number);
+        else json.String(std::get<std::string>(value));
     }
-    return object.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
+    json.EndObject();
+    json.Finish();
+    return store.text;
 }
 
 std::optional<int> AsInt32(const Json& value) {
@@ -276,9 +284,10 @@ void PlayerPrefs::SaveInBackground() {
         return;
     }
     if (store.failing && std::chrono::steady_clock::now() < store.retryAt) return;
-    if (!store.writer) store.writer = std::make_unique<BackgroundWriter>();
+    if (!store.writer) store.writer = std::make_unique<BackgroundWriter>(store.File());
     try {
-        store.writer->Submit(store.File(), Serialize(store));
+        Serialize(store);
+        store.writer->Submit(store.text);
         store.dirty = false;
     } catch (const std::exception& e) {
         if (!store.failing) Debug::Log("PlayerPrefs: saving failed: {}", e.what());

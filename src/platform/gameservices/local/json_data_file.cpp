@@ -9,6 +9,7 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/background_writer.h"
 #include "platform/engine/storage/file_reading.h"
 #include "platform/engine/storage/set_aside.h"
 
@@ -83,6 +84,10 @@ void SetAsideNow(Registry& registry, const fs::path& file, const std::string& pr
 
 }  // namespace
 
+JsonDataFile::JsonDataFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+JsonDataFile::~JsonDataFile() { Flush(); }
+
 nlohmann::json JsonDataFile::Load() {
     const engine::FileText read = engine::ReadRegularFile(file_, kMaxFileBytes);
     if (read.absent) return nullptr;
@@ -121,6 +126,7 @@ void JsonDataFile::SetAside(const std::string& problem, const std::optional<nloh
 }
 
 bool JsonDataFile::Save(const nlohmann::json& document) {
+    if (writer_) writer_->Wait();  // an older document handed over must not land after this one
     Registry& registry = TheRegistry();
     const std::lock_guard lock(registry.mutex);
     if (registry.blocked.contains(file_)) return false;
@@ -136,6 +142,74 @@ bool JsonDataFile::Save(const nlohmann::json& document) {
     }
     failing_ = false;
     return true;
+}
+
+void JsonDataFile::Report(const std::string& failure) {
+    if (failure.empty()) {
+        failing_ = false;
+        return;
+    }
+    if (!failing_) engine::Debug::Log("Local services: saving {} failed: {}", file_.string(), failure);
+    failing_ = true;
+}
+
+void JsonDataFile::SaveInBackground(std::string& text) {
+    {
+        Registry& registry = TheRegistry();
+        const std::lock_guard lock(registry.mutex);
+        if (registry.blocked.contains(file_)) return;
+        if (registry.holding) {
+            HeldFor(registry, file_).text = text;
+            return;
+        }
+    }
+    if (!writer_) {
+        std::error_code error;
+        fs::create_directories(file_.parent_path(), error);
+        writer_ = std::make_unique<engine::BackgroundWriter>(file_);
+    }
+    writer_->Submit(text);
+    outstanding_ = true;
+    retryDue_ = false;
+}
+
+void JsonDataFile::Poll(std::chrono::steady_clock::time_point now) {
+    if (outstanding_) {
+        bool idle = false;
+        if (const std::optional<std::string> result = writer_->TakeResult(&idle)) {
+            Report(*result);
+            if (!result->empty()) {
+                retryDue_ = true;
+                retryAt_ = now + kRetryDelay;
+            }
+        }
+        outstanding_ = !idle;
+    }
+    if (!retryDue_ || now < retryAt_) return;
+    retryDue_ = false;
+    std::error_code error;
+    fs::create_directories(file_.parent_path(), error);  // the folder may have gone meanwhile
+    if (writer_->Retry()) outstanding_ = true;
+}
+
+bool JsonDataFile::Flush() {
+    if (!writer_) return true;
+    writer_->Wait();
+    std::optional<std::string> result = writer_->TakeResult();
+    if (result) Report(*result);
+    if ((result && !result->empty()) || retryDue_) {
+        std::error_code error;
+        fs::create_directories(file_.parent_path(), error);
+        if (writer_->Retry()) {
+            writer_->Wait();
+            result = writer_->TakeResult();
+            if (result) Report(*result);
+        }
+    }
+    outstanding_ = false;
+    retryDue_ = result && !result->empty();  // Poll keeps trying
+    retryAt_ = std::chrono::steady_clock::now() + kRetryDelay;
+    return !retryDue_;
 }
 
 void JsonDataFile::HoldWrites() {

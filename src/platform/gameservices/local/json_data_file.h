@@ -7,22 +7,40 @@
 // where it is and nothing is written over it. A failed write is logged once, until a write
 // succeeds again.
 //
+// A client writes its changes in the background: SaveInBackground hands the serialised document
+// to the file's writer thread and returns at once (the newest document wins when several wait);
+// Poll, once a frame, reports a failed write and tries it again a second later with the newest
+// document; Flush, and the destructor, wait for the last one.
+//
 // While writes are held (from before the clients start until the program's scene has loaded),
 // nothing on disk changes: set-asides and writes wait, with the newest document of each file,
 // so that a launch that stops early leaves the player's files as they were.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class BackgroundWriter;
+}
+
 namespace gameservices {
 
 class JsonDataFile {
 public:
-    explicit JsonDataFile(std::filesystem::path file) : file_(std::move(file)) {}
+    /// A failed background write is handed over again no sooner than this.
+    static constexpr std::chrono::seconds kRetryDelay{1};
+
+    explicit JsonDataFile(std::filesystem::path file);
+    JsonDataFile(const JsonDataFile&) = delete;
+    JsonDataFile& operator=(const JsonDataFile&) = delete;
+    /// Flushes.
+    ~JsonDataFile();
 
     /// The document; null when the file is absent, or when it cannot be used (then set aside).
     nlohmann::json Load();
@@ -36,6 +54,18 @@ public:
     /// be set aside (the old file stays).
     bool Save(const nlohmann::json& document);
 
+    /// Hands `text`, a whole document ending in a newline (engine::JsonText writes one), to the
+    /// file's writer thread and returns without waiting for the disk; `text` gets back an older
+    /// buffer to write the next document into. While writes are held, the text waits with them.
+    void SaveInBackground(std::string& text);
+    /// Takes in the writer's outcome: logs a failed write (once, until one succeeds) and, from
+    /// `now` on a retry delay after the failure, hands the newest text over again. Cheap when
+    /// no write is outstanding.
+    void Poll(std::chrono::steady_clock::time_point now);
+    /// Waits until the text handed over last has been written (a failed one is tried once more
+    /// first); false when that failed. Logs as Poll does.
+    bool Flush();
+
     const std::filesystem::path& path() const { return file_; }
 
     /// From now on set-asides and writes of every such file wait for ReleaseWrites.
@@ -46,8 +76,14 @@ public:
     static void DropHeldWrites();
 
 private:
+    void Report(const std::string& failure);
+
     std::filesystem::path file_;
     bool failing_ = false;
+    std::unique_ptr<engine::BackgroundWriter> writer_;  // from the first background write on
+    bool outstanding_ = false;  // handed over and its outcome not taken in yet
+    bool retryDue_ = false;     // the last background write failed; it is tried again at retryAt_
+    std::chrono::steady_clock::time_point retryAt_{};
 };
 
 }  // namespace gameservices

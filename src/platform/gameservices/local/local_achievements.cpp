@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/engine/storage/json_text.h"
+
 namespace gameservices {
 namespace {
 
@@ -49,7 +51,8 @@ LocalAchievements::LocalAchievements(const std::filesystem::path& servicesFolder
         else problem += " " + id;
     }
     if (!problem.empty()) {
-        file_.SetAside("unreadable entries:" + problem, Document());
+        Serialize();
+        file_.SetAside("unreadable entries:" + problem, Json::parse(text_));
     }
 }
 
@@ -61,46 +64,61 @@ AchievementRecord LocalAchievements::Get(const ServiceId& achievement) const {
     return fresh;
 }
 
+AchievementRecord& LocalAchievements::Held(const ServiceId& achievement) {
+    auto found = records_.find(achievement.id);
+    if (found == records_.end()) found = records_.emplace(std::string(achievement.id), Get(achievement)).first;
+    return found->second;
+}
+
 bool LocalAchievements::Unlock(const ServiceId& achievement, const std::string& date) {
-    AchievementRecord record = Get(achievement);
+    AchievementRecord& record = Held(achievement);
     if (record.state == AchievementState::Unlocked) return false;
     record.state = AchievementState::Unlocked;
     record.percent = 100.0;
     record.unlockedOn = date;
-    records_[std::string(achievement.id)] = record;
     Save();
     return true;
 }
 
 bool LocalAchievements::Reveal(const ServiceId& achievement) {
-    AchievementRecord record = Get(achievement);
-    if (record.state != AchievementState::Hidden) return false;
-    record.state = AchievementState::Revealed;
-    records_[std::string(achievement.id)] = record;
+    if (Get(achievement).state != AchievementState::Hidden) return false;
+    Held(achievement).state = AchievementState::Revealed;
     Save();
     return true;
 }
 
 bool LocalAchievements::SetProgress(const ServiceId& achievement, double percent, const std::string& date) {
-    AchievementRecord record = Get(achievement);
+    const AchievementRecord record = Get(achievement);
     if (record.state == AchievementState::Unlocked || !(percent > record.percent)) return false;
     if (percent >= 100.0) return Unlock(achievement, date);
-    record.percent = percent;
-    records_[std::string(achievement.id)] = record;
+    Held(achievement).percent = percent;
     Save();
     return false;
 }
 
-nlohmann::json LocalAchievements::Document() const {
-    Json document = Json::object();
+void LocalAchievements::Serialize() {
+    engine::JsonText json(text_);
+    json.BeginObject();
     for (const auto& [id, record] : records_) {
-        Json value{{"state", NameOf(record.state)}, {"percent", record.percent}};
-        if (!record.unlockedOn.empty()) value["unlockedOn"] = record.unlockedOn;
-        document[id] = std::move(value);
+        json.Key(id);
+        json.BeginObject();
+        json.Key("percent");
+        json.Number(record.percent);
+        json.Key("state");
+        json.String(NameOf(record.state));
+        if (!record.unlockedOn.empty()) {
+            json.Key("unlockedOn");
+            json.String(record.unlockedOn);
+        }
+        json.EndObject();
     }
-    return document;
+    json.EndObject();
+    json.Finish();
 }
 
-void LocalAchievements::Save() { file_.Save(Document()); }
+void LocalAchievements::Save() {
+    Serialize();
+    file_.SaveInBackground(text_);
+}
 
 }  // namespace gameservices

@@ -1,9 +1,11 @@
 // The local player's achievements, <dataDir>/services/achievements.json: for each achievement of
 // the configuration (by its service id), whether it is hidden, revealed or unlocked, its
 // progress in percent and the date it was unlocked. An achievement that the file does not name
-// starts as the configuration says (hidden or revealed, no progress).
+// starts as the configuration says (hidden or revealed, no progress). A change is written in
+// the background (JsonDataFile::SaveInBackground); Get sees it at once.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -33,12 +35,21 @@ public:
     /// Raises the progress (0..100; never lowers it). Reaching 100 unlocks: true then.
     bool SetProgress(const ServiceId& achievement, double percent, const std::string& date);
 
+    /// Once a frame: see JsonDataFile::Poll.
+    void Poll(std::chrono::steady_clock::time_point now) { file_.Poll(now); }
+    /// Waits for the last write; false when it failed.
+    bool Flush() { return file_.Flush(); }
+
 private:
-    nlohmann::json Document() const;
+    /// The record of `achievement`, added as Get gives it when there is none.
+    AchievementRecord& Held(const ServiceId& achievement);
+    /// The document of the records, into text_.
+    void Serialize();
     void Save();
 
     JsonDataFile file_;
     std::map<std::string, AchievementRecord, std::less<>> records_;
+    std::string text_;  // the document, reused from one write to the next
 };
 
 }  // namespace gameservices

@@ -36,6 +36,11 @@ LocalGameServicesClient::LocalGameServicesClient(const std::filesystem::path& da
 
 LocalGameServicesClient::~LocalGameServicesClient() = default;
 
+void LocalGameServicesClient::Flush() {
+    leaderboards_.Flush();
+    achievements_.Flush();
+}
+
 void LocalGameServicesClient::Initialize() {
     if (signedIn_ || signingIn_) return;
     signingIn_ = true;
@@ -97,7 +102,7 @@ void LocalGameServicesClient::LoadLocalUserScore(std::string_view leaderboardNam
     if (!board) {
         Debug::Log("Local game services: score load: no leaderboard is named \"{}\"", leaderboardName);
     } else if (SignedInFor("a score load")) {
-        if (const auto entry = leaderboards_.Find(std::string(board->id), settings_.player.id)) {
+        if (const auto entry = leaderboards_.Find(board->id, settings_.player.id)) {
             score = LeaderboardScore{entry->score};
         }
     }
@@ -113,7 +118,7 @@ void LocalGameServicesClient::ReportScore(std::int64_t score, std::string_view l
         return;
     }
     if (!SignedInFor("a score report")) return;
-    leaderboards_.Report(std::string(board->id), {settings_.player.id, settings_.player.name, score, today_()});
+    leaderboards_.Report(board->id, {settings_.player.id, settings_.player.name, score, today_()});
 }
 
 void LocalGameServicesClient::ShowLeaderboardUI() {
@@ -173,6 +178,9 @@ void LocalGameServicesClient::LoadUsers(std::vector<std::string> ids, ProfilesLo
 }
 
 void LocalGameServicesClient::BeginFrame(engine::Scene& scene, double seconds) {
+    const auto now = std::chrono::steady_clock::now();
+    leaderboards_.Poll(now);
+    achievements_.Poll(now);
     queue_.RunFrame(scene.clock().frameCount(), seconds);
     screen_.IsOpen();  // gives the back action back when the screen's scene went away
     if (wanted_ != Screen::None) {
@@ -187,7 +195,7 @@ void LocalGameServicesClient::OpenScreen(engine::Scene& scene, Screen screen) {
     if (screen == Screen::Leaderboard) {
         const ServiceId& board = GameServicesSettings::Leaderboards().front();
         engine::SceneObject& root = screen_.Open(scene, kLeaderboardScreen, kBackdrop, close);
-        BuildLeaderboardScreen(root, std::string(board.name), leaderboards_.Ranked(std::string(board.id)),
+        BuildLeaderboardScreen(root, std::string(board.name), leaderboards_.Ranked(board.id),
                                settings_.player.id, close);
         return;
     }

@@ -6,7 +6,9 @@
 // keep each player's best score with its date; the achievements are those of the configuration
 // table; the leaderboard and achievements screens are overlays over the game, closed by their
 // button or the back action; an unlock shows a toast. Friends and profiles come from the
-// settings; the saved games are files (local_saved_games.h).
+// settings; the saved games are files (local_saved_games.h). Scores and achievements are
+// written in the background and seen through the client at once; Flush, and the destructor,
+// wait until they are on the disk.
 #pragma once
 
 #include <deque>
@@ -61,6 +63,8 @@ public:
     void LoadUsers(std::vector<std::string> ids, ProfilesLoadedCallback onLoad) override;
 
     SavedGamesClient& SavedGames() override { return savedGames_; }
+
+    void Flush() override;
 
     void BeginFrame(engine::Scene& scene, double seconds) override;
 

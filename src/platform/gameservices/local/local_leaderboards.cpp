@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/storage/json_text.h"
+
 namespace gameservices {
 namespace {
 
@@ -43,12 +45,12 @@ LocalLeaderboards::LocalLeaderboards(const std::filesystem::path& servicesFolder
         }
     }
     if (!problem.empty()) {
-        file_.SetAside("unreadable entries on" + problem, Document());
+        Serialize();
+        file_.SetAside("unreadable entries on" + problem, Json::parse(text_));
     }
 }
 
-std::optional<LeaderboardEntry> LocalLeaderboards::Find(const std::string& leaderboardId,
-                                                        const std::string& playerId) const {
+std::optional<LeaderboardEntry> LocalLeaderboards::Find(std::string_view leaderboardId, std::string_view playerId) const {
     const auto board = boards_.find(leaderboardId);
     if (board == boards_.end()) return std::nullopt;
     for (const LeaderboardEntry& entry : board->second) {
@@ -57,18 +59,20 @@ std::optional<LeaderboardEntry> LocalLeaderboards::Find(const std::string& leade
     return std::nullopt;
 }
 
-bool LocalLeaderboards::Report(const std::string& leaderboardId, const LeaderboardEntry& entry) {
-    auto& board = boards_[leaderboardId];
-    const auto held = std::find_if(board.begin(), board.end(),
+bool LocalLeaderboards::Report(std::string_view leaderboardId, const LeaderboardEntry& entry) {
+    auto board = boards_.find(leaderboardId);
+    if (board == boards_.end()) board = boards_.emplace(std::string(leaderboardId), std::vector<LeaderboardEntry>{}).first;
+    auto& entries = board->second;
+    const auto held = std::find_if(entries.begin(), entries.end(),
                                    [&](const LeaderboardEntry& e) { return e.playerId == entry.playerId; });
-    if (held != board.end() && held->score >= entry.score) return false;
-    if (held != board.end()) *held = entry;
-    else board.push_back(entry);
+    if (held != entries.end() && held->score >= entry.score) return false;
+    if (held != entries.end()) *held = entry;
+    else entries.push_back(entry);
     Save();
     return true;
 }
 
-std::vector<LeaderboardEntry> LocalLeaderboards::Ranked(const std::string& leaderboardId) const {
+std::vector<LeaderboardEntry> LocalLeaderboards::Ranked(std::string_view leaderboardId) const {
     const auto board = boards_.find(leaderboardId);
     if (board == boards_.end()) return {};
     std::vector<LeaderboardEntry> ranked = board->second;
@@ -77,18 +81,33 @@ std::vector<LeaderboardEntry> LocalLeaderboards::Ranked(const std::string& leade
     return ranked;
 }
 
-nlohmann::json LocalLeaderboards::Document() const {
-    Json document = Json::object();
+void LocalLeaderboards::Serialize() {
+    engine::JsonText json(text_);
+    json.BeginObject();
     for (const auto& [id, board] : boards_) {
-        Json list = Json::array();
+        json.Key(id);
+        json.BeginArray();
         for (const LeaderboardEntry& e : board) {
-            list.push_back({{"playerId", e.playerId}, {"name", e.playerName}, {"score", e.score}, {"date", e.date}});
+            json.BeginObject();
+            json.Key("date");
+            json.String(e.date);
+            json.Key("name");
+            json.String(e.playerName);
+            json.Key("playerId");
+            json.String(e.playerId);
+            json.Key("score");
+            json.Integer(e.score);
+            json.EndObject();
         }
-        document[id] = std::move(list);
+        json.EndArray();
     }
-    return document;
+    json.EndObject();
+    json.Finish();
 }
 
-void LocalLeaderboards::Save() { file_.Save(Document()); }
+void LocalLeaderboards::Save() {
+    Serialize();
+    file_.SaveInBackground(text_);
+}
 
 }  // namespace gameservices

@@ -1,13 +1,16 @@
 // The local leaderboards, <dataDir>/services/leaderboards.json: for each leaderboard of the
 // configuration (by its service id), every player's best score with the player's name and the
-// date it was reached. Higher scores are better; a tie keeps the earlier entry ahead.
+// date it was reached. Higher scores are better; a tie keeps the earlier entry ahead. A change
+// is written in the background (JsonDataFile::SaveInBackground); Find and Ranked see it at once.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gameservices/local/json_data_file.h"
@@ -26,18 +29,25 @@ public:
     explicit LocalLeaderboards(const std::filesystem::path& servicesFolder);
 
     /// The player's entry on a leaderboard, if any.
-    std::optional<LeaderboardEntry> Find(const std::string& leaderboardId, const std::string& playerId) const;
+    std::optional<LeaderboardEntry> Find(std::string_view leaderboardId, std::string_view playerId) const;
     /// Keeps `entry` when the player has no better score there yet; true when it was kept.
-    bool Report(const std::string& leaderboardId, const LeaderboardEntry& entry);
+    bool Report(std::string_view leaderboardId, const LeaderboardEntry& entry);
     /// The entries, best first.
-    std::vector<LeaderboardEntry> Ranked(const std::string& leaderboardId) const;
+    std::vector<LeaderboardEntry> Ranked(std::string_view leaderboardId) const;
+
+    /// Once a frame: see JsonDataFile::Poll.
+    void Poll(std::chrono::steady_clock::time_point now) { file_.Poll(now); }
+    /// Waits for the last write; false when it failed.
+    bool Flush() { return file_.Flush(); }
 
 private:
-    nlohmann::json Document() const;
+    /// The document of the boards, into text_.
+    void Serialize();
     void Save();
 
     JsonDataFile file_;
-    std::map<std::string, std::vector<LeaderboardEntry>> boards_;
+    std::map<std::string, std::vector<LeaderboardEntry>, std::less<>> boards_;
+    std::string text_;  // the document, reused from one write to the next
 };
 
 }  // namespace gameservices
