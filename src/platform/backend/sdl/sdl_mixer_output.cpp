@@ -8,22 +8,24 @@
 
 namespace backend {
 
-std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(std::string& error) {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+std::unique_ptr<SdlMixerOutput> SdlMixerOutput::Open(const std::string& library, std::string& error) {
+    std::unique_ptr<SdlMixerLibrary> mixer = SdlMixerLibrary::Load(library, error);
+    if (!mixer) return nullptr;
+    if (mixer->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         error = Mix_GetError();
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mixer->AllocateChannels(kChannels);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(frequency, format, channels));
+    mixer->QuerySpec(&frequency, &format, &channels);
+    return std::unique_ptr<SdlMixerOutput>(new SdlMixerOutput(std::move(mixer), frequency, format, channels));
 }
 
 SdlMixerOutput::~SdlMixerOutput() {
-    Mix_HaltChannel(-1);
-    for (auto& [key, converted] : chunks_) Mix_FreeChunk(converted.chunk);
-    Mix_CloseAudio();
+    mixer_->HaltChannel(-1);
+    for (auto& [key, converted] : chunks_) mixer_->FreeChunk(converted.chunk);
+    mixer_->CloseAudio();
 }
 
 Mix_Chunk* SdlMixerOutput::ChunkFor(const std::shared_ptr<const engine::AudioClip>& clip) {
@@ -44,7 +46,7 @@ Mix_Chunk* SdlMixerOutput::ChunkFor(const std::shared_ptr<const engine::AudioCli
         return nullptr;
     }
     converted.bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
-    converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), static_cast<Uint32>(converted.bytes.size()));
+    converted.chunk = mixer_->QuickLoad_RAW(converted.bytes.data(), static_cast<Uint32>(converted.bytes.size()));
     if (!converted.chunk) {
         engine::Debug::Log("Audio: cannot load \"{}\": {}", clip->name(), Mix_GetError());
         return nullptr;
@@ -56,18 +58,18 @@ bool SdlMixerOutput::PlayOneShot(const std::shared_ptr<const engine::AudioClip>&
     if (!clip) return false;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return false;
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    const int channel = mixer_->PlayChannel(-1, chunk, 0);
     if (channel < 0) {
         engine::Debug::Log("Audio: all {} voices busy, \"{}\" not played", kChannels, clip->name());
         return false;
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mixer_->Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     return true;
 }
 
 void SdlMixerOutput::SetPaused(bool paused) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) mixer_->Pause(-1);
+    else mixer_->Resume(-1);
 }
 
 }  // namespace backend

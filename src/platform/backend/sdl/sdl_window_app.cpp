@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/backend/sdl/sdl_mixer_output.h"
+#include "platform/backend/sdl/sdl_audio_output.h"
+#include "platform/backend/sdl/sdl_mixer_library.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/render/game_view.h"
 #include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
-#include "platform/engine/audio/null_audio_output.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_switch.h"
 #include "platform/engine/ui/ui_input_system.h"
@@ -58,17 +58,8 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
     }
     app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
 
-    std::unique_ptr<engine::AudioOutput> audio;
-    std::string audioError;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        audio = SdlMixerOutput::Open(audioError);
-    } else {
-        audioError = SDL_GetError();
-    }
-    if (!audio) {
-        std::fprintf(stderr, "sploof: no sound (%s)\n", audioError.c_str());
-        audio = std::make_unique<engine::NullAudioOutput>();
-    }
+    // Opened while the rest is set up and the first frame drawn.
+    auto audio = std::make_unique<SdlAudioOutput>(SdlMixerLibrary::FileName());
     app->audio_ = audio.get();
 
     app->scene_ = std::make_unique<engine::Scene>();
