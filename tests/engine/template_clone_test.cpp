@@ -101,13 +101,62 @@ TEST(TemplateCloneTest, EveryCloneIsTheTemplateAsWrittenAndIndependentOfTheOther
     EXPECT_EQ(HolderOf(second.transform().Find("Child")->sceneObject()).pokes, 1);
     EXPECT_EQ(HolderOf(first.transform().Find("Child")->sceneObject()).pokes, 0);
 
-    // Destroying one clone leaves the other, and later clones, whole.
+    // Destroying one clone leaves the other, and later clones (made in the first one's storage),
+    // whole; references to the destroyed one stay dead.
+    const Ref<SceneObject> firstRef(first), firstChild(first.transform().Find("Child")->sceneObject());
+    const Ref<TestCloneHolder> firstHolder(firstRoot);
+    first.transform().Find("Sleeper")->sceneObject().SetActive(true);
+    first.SetTag("Changed");
+    scene.CreateObject("Extra", &first);
     scene.Destroy(first);
     scene.Frame(0.02);
     EXPECT_EQ(HolderOf(second).partner.get(), &HolderOf(second.transform().Find("Child")->sceneObject()));
     SceneObject& third = scene.Instantiate(prefab, {}, engine::kIdentityRotation);
+    EXPECT_FALSE(firstRef || firstChild || firstHolder);
+    EXPECT_EQ(third.tag(), "Pairs");
+    ASSERT_EQ(third.transform().children().size(), 2u);
+    EXPECT_EQ(third.components().size(), 1u);
+    EXPECT_FALSE(third.transform().Find("Sleeper")->sceneObject().activeSelf());
+    EXPECT_EQ(HolderOf(third).label, "a label longer than the short-string buffer");
     EXPECT_EQ(HolderOf(third).values, (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(HolderOf(third).partner.get(), &HolderOf(third.transform().Find("Child")->sceneObject()));
+    EXPECT_EQ(HolderOf(third).awakened, 1);
+}
+
+TEST(SceneObjectStorageTest, AnObjectMadeAfterADeleteStartsAsNewWhateverTheDeletedOneWas) {
+    engine::Scene scene;
+    std::vector<Ref<SceneObject>> gone;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& old = scene.CreateObject("Old object with a long name " + std::to_string(i));
+        old.SetTag("Old");
+        old.SetActive(false);
+        old.transform().SetLocalPosition({1, 2, 3});
+        old.transform().SetLocalRotation(engine::RotationZ(40.0f));
+        old.transform().SetLocalScale({2, 2, 2});
+        old.AddComponent<TestCloneHolder>();
+        scene.CreateObject("Child", &old);
+        gone.emplace_back(old);
+        scene.Destroy(old);
+    }
+    scene.Frame(0.02);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        SceneObject& made = scene.CreateObject("New");
+        EXPECT_EQ(made.name(), "New");
+        EXPECT_EQ(made.tag(), "Untagged");
+        EXPECT_TRUE(made.activeInHierarchy());
+        EXPECT_FALSE(made.destroyed());
+        EXPECT_TRUE(made.components().empty());
+        EXPECT_TRUE(made.transform().children().empty());
+        EXPECT_EQ(made.transform().parent(), nullptr);
+        EXPECT_EQ(made.transform().localPosition(), engine::Vector3(0.0f));
+        EXPECT_EQ(made.transform().localRotation(), engine::kIdentityRotation);
+        EXPECT_EQ(made.transform().localScale(), engine::Vector3(1.0f));
+        EXPECT_EQ(scene.Find("New"), &made);
+        for (const Ref<SceneObject>& old : gone) EXPECT_FALSE(old);
+        scene.Destroy(made);
+        scene.Frame(0.02);
+    }
 }
 
 TEST(TemplateCloneTest, APathIntoTheSceneIsLookedUpWhenCloningAndStopsTheCloneWhenItNamesNothing) {

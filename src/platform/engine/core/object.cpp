@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/core/block_pool.h"
+
 namespace engine {
 namespace {
 struct Slot {
@@ -21,7 +23,15 @@ Registry& Objects() {
 }
 }  // namespace
 
-Object::Object() {
+Object::Object() { Reissue(); }
+
+Object::~Object() { Invalidate(); }
+
+void* Object::operator new(std::size_t size) { return BlockPool::Allocate(size); }
+
+void Object::operator delete(void* memory, std::size_t size) { BlockPool::Free(memory, size); }
+
+void Object::Reissue() {
     Registry& registry = Objects();
     std::uint32_t index;
     if (!registry.free.empty()) {
@@ -34,8 +44,6 @@ Object::Object() {
     registry.slots[index].object = this;
     id_ = {index, registry.slots[index].generation};
 }
-
-Object::~Object() { Invalidate(); }
 
 void Object::Invalidate() {
     if (id_.index == 0) return;

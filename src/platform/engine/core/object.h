@@ -3,6 +3,7 @@
 // destroyed object reads as dead instead of dangling.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +30,16 @@ public:
     /// The live object behind an id, or nullptr once it has been destroyed.
     static Object* Resolve(ObjectId id);
 
+    /// Storage of scene objects and components comes from a pool of blocks by size, so that
+    /// objects made and destroyed during play reuse it rather than the heap (see block_pool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
+
 protected:
     /// From now on every reference to this object reads as dead.
     void Invalidate();
+    /// A new id, as a new object gets, for storage that is used again after Invalidate.
+    void Reissue();
 
 private:
     ObjectId id_;

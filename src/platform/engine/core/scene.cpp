@@ -64,8 +64,14 @@ Scene& Scene::Current() {
     return fallback;
 }
 
-SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
-    objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
+SceneObject& Scene::CreateObject(std::string_view name, SceneObject* parent) {
+    if (spareObjects_.empty()) {
+        objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::string(name))));
+    } else {
+        objects_.push_back(std::move(spareObjects_.back()));
+        spareObjects_.pop_back();
+        objects_.back()->Reuse(name);
+    }
     SceneObject& object = *objects_.back();
     if (parent) {
         object.transform_.parent_ = &parent->transform_;
@@ -114,7 +120,8 @@ void Scene::Disable(Component& component) {
 }
 
 void Scene::Activate(SceneObject& object) {
-    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> subtree = std::exchange(subtree_, {});
+    subtree.clear();
     CollectSubtree(object, subtree, true);
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -124,10 +131,12 @@ void Scene::Activate(SceneObject& object) {
             Enable(c);
         }
     }
+    subtree_ = std::move(subtree);
 }
 
 void Scene::Deactivate(SceneObject& object) {
-    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> subtree = std::exchange(subtree_, {});
+    subtree.clear();
     CollectSubtree(object, subtree, false);
     for (SceneObject* o : subtree) {
         if (o != &object && !o->activeSelf()) continue;
@@ -137,13 +146,15 @@ void Scene::Deactivate(SceneObject& object) {
             tasks_->StopAll(c.id());
         }
     }
+    subtree_ = std::move(subtree);
 }
 
 void Scene::BeginConstruction() { ++constructing_; }
 
 void Scene::CommitConstruction() {
     if (--constructing_ > 0) return;
-    std::vector<Component*> pending;
+    std::vector<Component*> pending = std::exchange(awakening_, {});
+    pending.clear();
     pending.swap(pendingAwake_);
     constructed_.clear();
     for (Component* c : pending) {
@@ -152,6 +163,7 @@ void Scene::CommitConstruction() {
     for (Component* c : pending) {
         if (!c->destroyed_ && c->object_->activeInHierarchy()) Enable(*c);
     }
+    awakening_ = std::move(pending);
 }
 
 void Scene::DiscardConstructed(std::size_t mark) {
@@ -411,9 +423,15 @@ void Scene::Delete(SceneObject& root) {
     CollectSubtree(root, subtree, false);
     for (auto r = subtree.rbegin(); r != subtree.rend(); ++r) {
         SceneObject* o = *r;
-        const auto it = std::find_if(objects_.begin(), objects_.end(),
+        const auto it = std::find_if(objects_.rbegin(), objects_.rend(),
                                      [o](auto& p) { return p.get() == o; });
-        if (it != objects_.end()) objects_.erase(it);
+        if (it == objects_.rend()) continue;
+        std::unique_ptr<SceneObject> deleted = std::move(*it);
+        objects_.erase(std::next(it).base());
+        if (spareObjects_.size() < kMaxSpareObjects) {
+            deleted->Retire();
+            spareObjects_.push_back(std::move(deleted));
+        }
     }
     subtree_ = std::move(subtree);
 }

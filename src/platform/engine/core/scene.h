@@ -48,7 +48,7 @@ public:
         Scene& scene_;
     };
 
-    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject& CreateObject(std::string_view name, SceneObject* parent = nullptr);
     /// A component that belongs to no scene object; it gets no hooks and dies with the scene.
     template <typename T>
     T& CreateDetached() {
@@ -170,6 +170,11 @@ private:
     std::vector<Component*> doomedComponents_;
     int constructing_ = 0;
     std::vector<Component*> pendingAwake_;
+    std::vector<Component*> awakening_;  // storage for the list a commit works through
+    // Deleted scene objects kept for reuse, emptied (see SceneObject::Retire), so that objects
+    // made during play reuse their storage and that of their lists.
+    static constexpr std::size_t kMaxSpareObjects = 1024;
+    std::vector<std::unique_ptr<SceneObject>> spareObjects_;
     std::vector<SceneObject*> constructed_;
 };
 

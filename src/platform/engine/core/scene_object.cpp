@@ -8,6 +8,25 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::Retire() {
+    components_.clear();
+    Invalidate();
+    name_.clear();
+    tag_ = "Untagged";
+    activeSelf_ = true;
+    destroyed_ = false;
+    transform_.parent_ = nullptr;
+    transform_.children_.clear();
+    transform_.localPosition_ = Vector3(0.0f);
+    transform_.localRotation_ = kIdentityRotation;
+    transform_.localScale_ = Vector3(1.0f);
+}
+
+void SceneObject::Reuse(std::string_view name) {
+    Reissue();
+    name_.assign(name);
+}
+
 std::string SceneObject::path() const {
     std::string result = name_;
     for (const Transform* t = transform_.parent(); t; t = t->parent()) {

@@ -78,6 +78,11 @@ private:
     friend class Scene;
     SceneObject(Scene& scene, std::string name);
     Component& Attach(std::unique_ptr<Component> component);
+    /// Ends this object as its deletion would (its components go, references to it read as
+    /// dead) and empties it, keeping the storage of its name and lists for Reuse.
+    void Retire();
+    /// A retired object made anew: a fresh id, the name, and everything else as constructed.
+    void Reuse(std::string_view name);
 
     Scene& scene_;
     std::string name_;

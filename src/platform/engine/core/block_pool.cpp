@@ -1,0 +1,70 @@
+#include "platform/engine/core/block_pool.h"
+
+#include <array>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_BLOCK_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_BLOCK_POOL_OFF 1
+#endif
+#endif
+
+namespace engine::BlockPool {
+namespace {
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargest = 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// Never destroyed: objects may be freed during static destruction.
+struct Pool {
+    std::mutex mutex;
+    std::array<FreeBlock*, kLargest / kStep> free{};
+};
+
+Pool& ThePool() {
+    static Pool* pool = new Pool;
+    return *pool;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
+}  // namespace
+
+void* Allocate(std::size_t size) {
+#ifndef ENGINE_BLOCK_POOL_OFF
+    if (size > 0 && size <= kLargest) {
+        Pool& pool = ThePool();
+        const std::size_t sizeClass = ClassOf(size);
+        {
+            const std::lock_guard lock(pool.mutex);
+            if (FreeBlock* block = pool.free[sizeClass]) {
+                pool.free[sizeClass] = block->next;
+                return block;
+            }
+        }
+        return ::operator new((sizeClass + 1) * kStep);
+    }
+#endif
+    return ::operator new(size);
+}
+
+void Free(void* memory, std::size_t size) {
+    if (!memory) return;
+#ifndef ENGINE_BLOCK_POOL_OFF
+    if (size > 0 && size <= kLargest) {
+        Pool& pool = ThePool();
+        const std::size_t sizeClass = ClassOf(size);
+        const std::lock_guard lock(pool.mutex);
+        pool.free[sizeClass] = new (memory) FreeBlock{pool.free[sizeClass]};
+        return;
+    }
+#endif
+    ::operator delete(memory, size);
+}
+
+}  // namespace engine::BlockPool
