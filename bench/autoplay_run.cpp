@@ -171,6 +171,13 @@ void Report(benchmark::State& state, const ProgramRun& run) {
     state.counters["allocs_p99"] = allocs.p99;
     state.counters["allocs_max"] = allocs.max;
     state.counters["frames_allocating"] = framesWithAllocations;
+    if (std::getenv("SPLOOF_BENCH_WORST")) {
+        std::vector<std::size_t> order(run.cpuSeconds.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::partial_sort(order.begin(), order.begin() + 20, order.end(),
+                          [&](std::size_t a, std::size_t b) { return run.cpuSeconds[a] > run.cpuSeconds[b]; });
+        for (int i = 0; i < 20; ++i) std::fprintf(stderr, "worst frame %zu: %.1f us cpu, %.0f allocs\n", order[i] + 1, run.cpuSeconds[order[i]] * 1e6, run.allocations[order[i]]);
+    }
     state.counters["startup_allocs"] = static_cast<double>(run.startupAllocations);
     state.counters["runs"] = static_cast<double>(run.watch.runs);
     state.counters["platforms"] = static_cast<double>(run.watch.platforms);

@@ -16,6 +16,14 @@ namespace SploofGame {
 
 using engine::PlayerPrefs;
 
+namespace {
+// Made once: finding the digest in OpenSSL costs more than digesting the record.
+const crypto::HashAlgorithm& Sha256() {
+    static const std::unique_ptr<crypto::HashAlgorithm> sha256 = crypto::SHA256::Create();
+    return *sha256;
+}
+}  // namespace
+
 void GameManager::LoadProgressRecord() {
     highScore = PlayerPrefs::GetInt(recordKeyPrefix + ".highScore", highScore);
     gameCount = PlayerPrefs::GetInt(recordKeyPrefix + ".gameCount", gameCount);
@@ -42,15 +50,11 @@ std::string GameManager::GetSource(int score, int games, int walls) {
 }
 
 std::string GameManager::Protect(int score, int games, int walls) {
-    const std::string source = GetSource(score, games, walls);
-    const std::unique_ptr<crypto::HashAlgorithm> sha256 = crypto::SHA256::Create();
-    return Security::GetHash(*sha256, source);
+    return Security::GetHash(Sha256(), GetSource(score, games, walls));
 }
 
 bool GameManager::Validate(int score, int games, int walls, std::string_view hash) {
-    const std::string source = GetSource(score, games, walls);
-    const std::unique_ptr<crypto::HashAlgorithm> sha256 = crypto::SHA256::Create();
-    return Security::VerifyHash(*sha256, source, hash);
+    return Security::VerifyHash(Sha256(), GetSource(score, games, walls), hash);
 }
 
 }  // namespace SploofGame
