@@ -7,6 +7,7 @@
 // with status 1 when a check fails.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -171,12 +172,16 @@ void Report(benchmark::State& state, const ProgramRun& run) {
     state.counters["allocs_p99"] = allocs.p99;
     state.counters["allocs_max"] = allocs.max;
     state.counters["frames_allocating"] = framesWithAllocations;
-    if (std::getenv("SPLOOF_BENCH_WORST")) {
-        std::vector<std::size_t> order(run.cpuSeconds.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::partial_sort(order.begin(), order.begin() + 20, order.end(),
-                          [&](std::size_t a, std::size_t b) { return run.cpuSeconds[a] > run.cpuSeconds[b]; });
-        for (int i = 0; i < 20; ++i) std::fprintf(stderr, "worst frame %zu: %.1f us cpu, %.0f allocs\n", order[i] + 1, run.cpuSeconds[order[i]] * 1e6, run.allocations[order[i]]);
+    // Which frames were the worst, so that a spike can be found again (frame 1 is the first
+    // after the start-up frame).
+    std::vector<std::size_t> worst(run.cpuSeconds.size());
+    for (std::size_t i = 0; i < worst.size(); ++i) worst[i] = i;
+    const std::size_t listed = std::min<std::size_t>(5, worst.size());
+    std::partial_sort(worst.begin(), worst.begin() + static_cast<std::ptrdiff_t>(listed), worst.end(),
+                      [&](std::size_t a, std::size_t b) { return run.cpuSeconds[a] > run.cpuSeconds[b]; });
+    for (std::size_t i = 0; i < listed; ++i) {
+        std::fprintf(stderr, "bench_autoplay_run: worst frame %zu: %.1f us CPU, %.0f allocations\n", worst[i] + 1,
+                     run.cpuSeconds[worst[i]] * 1e6, run.allocations[worst[i]]);
     }
     state.counters["startup_allocs"] = static_cast<double>(run.startupAllocations);
     state.counters["runs"] = static_cast<double>(run.watch.runs);
