@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/backend/headless/headless_host.h"
+#include "platform/backend/sdl/sdl_draw_renderer.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/audio/audio_system.h"
@@ -27,8 +28,15 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
         error = app->libraries_->error();
         return nullptr;
     }
-    app->renderer_ = OffscreenRenderer::Open(app->settings_.width, app->settings_.height, error);
-    if (!app->renderer_) return nullptr;
+    // The picture (about 2 MB at 540 x 960) is made only when a frame will be drawn; a run that
+    // draws nothing still needs the font, so that it fails as a drawing run would without it.
+    const bool draws = app->settings_.drawEveryFrame || !app->settings_.screenshot.empty();
+    if (draws) {
+        app->renderer_ = OffscreenRenderer::Open(app->settings_.width, app->settings_.height, error);
+        if (!app->renderer_) return nullptr;
+    } else if (!SdlDrawRenderer::DefaultFontAvailable(error)) {
+        return nullptr;
+    }
 
     app->scene_ = std::make_unique<engine::Scene>();
     engine::Scene& scene = *app->scene_;
@@ -37,10 +45,12 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Open(RunSettings settings, std::string
     engine::InputSystem::Of(scene).SetScreenSize(static_cast<int>(view.width()), static_cast<int>(view.height()));
     scene.AddSystem<engine::UiInputSystem>();
     engine::NullAudioOutput::Install(scene);
-    app->renderSystem_ = &scene.AddSystem<RenderSystem>(*app->renderer_, app->settings_);
-    // Draw only what is kept: every frame when the last one is not known in advance.
-    app->renderSystem_->enabled =
-        app->settings_.drawEveryFrame || (!app->settings_.screenshot.empty() && !app->settings_.frames);
+    if (draws) {
+        app->renderSystem_ = &scene.AddSystem<RenderSystem>(*app->renderer_, app->settings_);
+        // Draw only what is kept: every frame when the last one is not known in advance.
+        app->renderSystem_->enabled =
+            app->settings_.drawEveryFrame || (!app->settings_.screenshot.empty() && !app->settings_.frames);
+    }
     engine::Application::SetBackend(nullptr);
     return app;
 }

@@ -2,7 +2,7 @@
 // sounds go to the recording null output, input comes only from scripts, and the frames are
 // drawn (when a screenshot is asked for) by the same drawing code as the window's, with SDL's
 // software renderer into a picture of the settings' size. Only the frame that is kept is drawn
-// when the frame count is known.
+// when the frame count is known; a run that keeps no picture draws none and makes none.
 #pragma once
 
 #include <memory>
@@ -51,8 +51,8 @@ private:
 
     RunSettings settings_;
     std::unique_ptr<SdlLibraries> libraries_;
-    std::unique_ptr<OffscreenRenderer> renderer_;
-    RenderSystem* renderSystem_ = nullptr;
+    std::unique_ptr<OffscreenRenderer> renderer_;  // null when nothing is drawn
+    RenderSystem* renderSystem_ = nullptr;         // likewise
     std::unique_ptr<engine::Scene> scene_;
 };
 
