@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "platform/backend/sdl/software_rasteriser.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text texture unused this long is dropped
 constexpr int kMaxFontSize = 512;
 constexpr int kTextSettleFrames = 30;  // frames at one new size before a text is rendered at it
+constexpr int kGlyphsSettleFrames = 3;  // frames in a row at a size before glyphs are rendered at it
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -67,7 +69,7 @@ void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewp
     SDL_Surface* direct = DirectTarget();
     for (const engine::DrawList::Item& item : list.items()) {
         if (item.kind == engine::DrawList::Item::Kind::Text) {
-            DrawText(list.texts()[item.index], viewport);
+            DrawText(list.texts()[item.index], viewport, direct);
             continue;
         }
         const engine::GeometryBatch& batch = batches[item.index];
@@ -282,12 +284,90 @@ void SdlDrawRenderer::DestroyTextTextures(TextTexture& text) {
     text.texture = text.second = nullptr;
 }
 
-void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewport) {
+namespace {
+/// Where a line of `width` x `height` pixels (at the size it was made at, `exact`ly that size
+/// when true) goes for the run, in viewport pixels.
+SDL_FRect LineTarget(const engine::TextRun& run, float width, float height, bool exact) {
+    float x = run.anchor.x;
+    if (run.alignment == engine::TextAlignment::Center) x -= width * 0.5f;
+    if (run.alignment == engine::TextAlignment::Right) x -= width;
+    return {std::round(x), std::round(run.anchor.y - height * 0.5f), exact ? width : std::round(width),
+            exact ? height : std::round(height)};
+}
+}  // namespace
+
+SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file, int size) {
+    if (auto it = glyphs_.find(std::pair<std::string_view, int>(file, size)); it != glyphs_.end()) return &it->second;
+    // A size that keeps changing (a label's pop) is drawn scaled from the nearest size at hand
+    // when that is near enough; one that stays gets glyphs of its own.
+    FontGlyphs* nearest = nullptr;
+    for (auto it = glyphs_.lower_bound(std::pair<std::string_view, int>(file, 0)); it != glyphs_.end() && it->first.first == file;
+         ++it) {
+        if (!nearest || std::abs(it->second.size - size) < std::abs(nearest->size - size)) nearest = &it->second;
+    }
+    const bool near = nearest && std::abs(nearest->size - size) * 10 <= size;  // scaled by 10% at most
+    if (near && !Settled(file, size)) return nearest;
+    TTF_Font* font = FontFor(file, size);
+    if (!font) return nearest;
+    return &glyphs_.emplace(std::make_pair(file, size), FontGlyphs{std::make_unique<GlyphCache>(*font), size}).first->second;
+}
+
+bool SdlDrawRenderer::Settled(std::string_view file, int size) {
+    const std::size_t font = std::hash<std::string_view>{}(file);
+    SizeWanted* slot = nullptr;
+    for (SizeWanted& wanted : wanted_) {
+        if (wanted.font == font && wanted.size == size) slot = &wanted;
+    }
+    if (!slot) {  // in place of the one asked for longest ago
+        slot = &*std::min_element(wanted_.begin(), wanted_.end(),
+                                  [](const SizeWanted& a, const SizeWanted& b) { return a.lastFrame < b.lastFrame; });
+        *slot = {font, size, frame_ - 1, 0};
+    }
+    if (slot->lastFrame + 1 < frame_) slot->frames = 0;  // a frame went by without it
+    if (slot->lastFrame != frame_) ++slot->frames;
+    slot->lastFrame = frame_;
+    return slot->frames >= kGlyphsSettleFrames;
+}
+
+void SdlDrawRenderer::DrawGlyphs(const engine::TextRun& run, int size, SDL_Surface& target, const SDL_Rect& viewport) {
+    FontGlyphs* glyphs = GlyphsFor(run.fontFile, size);
+    if (!glyphs) return;
+    GlyphCache& cache = *glyphs->cache;
+    const int lineWidth = cache.Width(run.text);
+    if (lineWidth <= 0 || cache.height() <= 0) return;
+    const float scale = static_cast<float>(size) / static_cast<float>(glyphs->size);
+    const float widthScale = std::abs(run.widthScale);
+    const float width = static_cast<float>(lineWidth) * scale * widthScale;
+    if (width < 0.5f) return;  // edge on
+    const SDL_FRect line = LineTarget(run, width, static_cast<float>(cache.height()) * scale,
+                                      glyphs->size == size && widthScale == 1.0f);
+    if (line.x > static_cast<float>(viewport.w) || line.x + line.w < 0.0f) return;
+    SDL_RenderFlush(renderer_);  // what was queued before lies below
+    const bool lock = SDL_MUSTLOCK(&target);
+    if (lock && SDL_LockSurface(&target) != 0) return;
+    SoftwareRasteriser rasteriser(target, viewport);
+    const SDL_Color color = ToSdl(run.color);
+    const bool mirrored = run.widthScale < 0.0f;
+    const float across = line.w / static_cast<float>(lineWidth);
+    cache.Lay(run.text, [&](const GlyphCache::Placed& placed) {
+        const float glyphWidth = static_cast<float>(placed.glyph->width) * across;
+        const float left = static_cast<float>(placed.x) * across;
+        const SDL_FRect box{mirrored ? line.x + line.w - left - glyphWidth : line.x + left, line.y, glyphWidth, line.h};
+        rasteriser.DrawCoverage(placed.picture, placed.glyph->width, cache.height(), box, color, mirrored);
+    });
+    if (lock) SDL_UnlockSurface(&target);
+}
+
+void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewport, SDL_Surface* direct) {
     if (!(run.pixelSize >= 1.0f)) return;  // too small to read
     const int size = std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
     // A line is about 1.2 em high: one that lies wholly above or below the view is not drawn.
     const float reach = static_cast<float>(size);
     if (run.anchor.y + reach < 0.0f || run.anchor.y - reach > static_cast<float>(viewport.h)) return;
+    if (direct) {
+        DrawGlyphs(run, size, *direct, viewport);
+        return;
+    }
     TextTexture* text = TextFor(run, size);
     if (!text) return;
     const float scale = static_cast<float>(size) / static_cast<float>(text->size);
@@ -295,12 +375,9 @@ void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewp
     const bool mirrored = run.widthScale < 0.0f;
     const float width = static_cast<float>(text->width) * scale * widthScale, height = static_cast<float>(text->height) * scale;
     if (width < 0.5f) return;  // edge on
-    float x = run.anchor.x;
-    if (run.alignment == engine::TextAlignment::Center) x -= width * 0.5f;
-    if (run.alignment == engine::TextAlignment::Right) x -= width;
     const bool exact = text->size == size && widthScale == 1.0f;
-    const SDL_FRect target{std::round(x), std::round(run.anchor.y - height * 0.5f), exact ? width : std::round(width),
-                           text->size == size ? height : std::round(height)};
+    SDL_FRect target = LineTarget(run, width, height, exact);
+    if (text->size == size) target.h = height;
     if (target.x > static_cast<float>(viewport.w) || target.x + target.w < 0.0f) return;
     const SDL_Color color = ToSdl(run.color);
     if (software_ && !exact) {

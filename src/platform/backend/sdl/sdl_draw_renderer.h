@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/sdl/glyph_cache.h"
 #include "platform/engine/render/draw_list.h"
 
 namespace engine {
@@ -94,7 +96,20 @@ private:
     /// The copy of the text's texture tinted `color`, tinting one when neither is.
     SDL_Texture* TintedTexture(const engine::TextRun& run, TextTexture& text, SDL_Color color);
     static void DestroyTextTextures(TextTexture& text);
-    void DrawText(const engine::TextRun& run, const SDL_Rect& viewport);
+    /// Draws the run: into `direct`, the software renderer's surface, when given, else as a
+    /// texture.
+    void DrawText(const engine::TextRun& run, const SDL_Rect& viewport, SDL_Surface* direct);
+    struct FontGlyphs {
+        std::unique_ptr<GlyphCache> cache;
+        int size;  // the font size its glyphs were rendered at
+    };
+    /// The glyphs of the font to draw it at `size` with: of that size when there are, when the
+    /// size has been asked for long enough or when no size near it has glyphs; else of the
+    /// nearest size.
+    FontGlyphs* GlyphsFor(const std::string& file, int size);
+    /// Whether the font has been asked for at `size` for a few frames in a row.
+    bool Settled(std::string_view file, int size);
+    void DrawGlyphs(const engine::TextRun& run, int size, SDL_Surface& target, const SDL_Rect& viewport);
     void DrawScaledText(TextTexture& text, const SDL_FRect& target, SDL_Color color, bool mirrored);
     void FillLetterbox(const SDL_Rect& viewport);
     void EvictUnused();
@@ -111,6 +126,22 @@ private:
     std::map<const engine::Sprite*, SpriteTexture> sprites_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<TextKey, TextTexture, TextKeyLess> texts_;
+    /// Orders (font file, size) keys and finds them by a view of the file, without a copy.
+    struct FontKeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::pair<std::string_view, int>(a.first, a.second) < std::pair<std::string_view, int>(b.first, b.second);
+        }
+    };
+    std::map<std::pair<std::string, int>, FontGlyphs, FontKeyLess> glyphs_;
+    struct SizeWanted {
+        std::size_t font = 0;  // hash of the font file
+        int size = 0;
+        std::uint64_t lastFrame = 0;
+        int frames = 0;  // in a row
+    };
+    std::array<SizeWanted, 8> wanted_{};  // sizes without glyphs asked for lately
     std::uint64_t frame_ = 0;
     bool fontErrorLogged_ = false;
 };

@@ -15,6 +15,17 @@ int FirstCentreFrom(double v, int limit) {
 }
 
 int Round(double v) { return static_cast<int>(v + 0.5); }  // of a value never negative
+
+/// `color` over `d` by `alpha` (0..255), red and blue (the bytes at 0 and 16) worked out
+/// together apart from green (at 8).
+Uint32 Blend(Uint32 d, Uint32 color, Uint32 alpha) {
+    const Uint32 keep = 255 - alpha;
+    Uint32 rb = (d & 0xff00ff) * keep + (color & 0xff00ff) * alpha + 0x800080;
+    Uint32 g = (d & 0xff00) * keep + (color & 0xff00) * alpha + 0x8000;
+    rb = (rb + (rb >> 8 & 0xff00ff)) >> 8 & 0xff00ff;  // x / 255, rounded, for each channel
+    g = (g + (g >> 8 & 0xff00)) >> 8 & 0xff00;
+    return rb | g;
+}
 }  // namespace
 
 bool SoftwareRasteriser::Supports(const SDL_PixelFormat& format) {
@@ -108,17 +119,27 @@ void SoftwareRasteriser::FillSpan(Uint32* row, int from, int to, Uint32 color, i
         std::fill(row + from, row + to, color);
         return;
     }
-    // Two channels at a time: red and blue (the bytes at 0 and 16) apart from green (at 8).
-    const Uint32 keep = 255 - static_cast<Uint32>(alpha);
-    const Uint32 sourceRb = (color & 0xff00ff) * static_cast<Uint32>(alpha) + 0x800080;
-    const Uint32 sourceG = (color & 0xff00) * static_cast<Uint32>(alpha) + 0x8000;
-    for (int i = from; i < to; ++i) {
-        const Uint32 d = row[i];
-        Uint32 rb = (d & 0xff00ff) * keep + sourceRb;
-        Uint32 g = (d & 0xff00) * keep + sourceG;
-        rb = (rb + (rb >> 8 & 0xff00ff)) >> 8 & 0xff00ff;  // x / 255, rounded, for each channel
-        g = (g + (g >> 8 & 0xff00)) >> 8 & 0xff00;
-        row[i] = rb | g;
+    for (int i = from; i < to; ++i) row[i] = Blend(row[i], color, static_cast<Uint32>(alpha));
+}
+
+void SoftwareRasteriser::DrawCoverage(const Uint8* coverage, int width, int height, const SDL_FRect& target,
+                                      SDL_Color color, bool mirrored) {
+    if (width <= 0 || height <= 0 || !(target.w > 0.0f) || !(target.h > 0.0f)) return;
+    const double stepX = width / double(target.w), stepY = height / double(target.h);
+    const int fromX = FirstCentreFrom(target.x, width_), toX = FirstCentreFrom(double(target.x) + target.w, width_);
+    const int fromY = FirstCentreFrom(target.y, height_), toY = FirstCentreFrom(double(target.y) + target.h, height_);
+    const Uint32 packed = Pack(color.r, color.g, color.b);
+    for (int y = fromY; y < toY; ++y) {
+        const int sourceY = std::min(static_cast<int>((y + 0.5 - target.y) * stepY), height - 1);
+        const Uint8* source = coverage + static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(width);
+        auto* row = reinterpret_cast<Uint32*>(pixels_ + y * pitch_);
+        for (int x = fromX; x < toX; ++x) {
+            int sourceX = std::min(static_cast<int>((x + 0.5 - target.x) * stepX), width - 1);
+            if (mirrored) sourceX = width - 1 - sourceX;
+            const Uint32 cover = source[sourceX];
+            if (cover == 0) continue;
+            row[x] = Blend(row[x], packed, (cover * color.a + 127) / 255);
+        }
     }
 }
 

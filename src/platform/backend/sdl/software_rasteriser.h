@@ -1,6 +1,7 @@
 // Draws untextured triangles with a colour per corner straight into the pixels of a 32-bit
 // surface without an alpha channel (a software renderer's target), opaque or blended by the
-// colours' alpha, covering the pixels SDL's own rasteriser covers. It allocates nothing.
+// colours' alpha, covering the pixels SDL's own rasteriser covers; and text's glyphs from their
+// coverage. It allocates nothing.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +20,11 @@ public:
     SoftwareRasteriser(SDL_Surface& surface, const SDL_Rect& viewport);
 
     void FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, bool blend);
+    /// Blends `color` over `target` (viewport pixels) by a coverage picture of `width` x
+    /// `height` bytes stretched over it, each pixel taking the picture's nearest one;
+    /// `mirrored` flips the picture left to right.
+    void DrawCoverage(const Uint8* coverage, int width, int height, const SDL_FRect& target, SDL_Color color,
+                      bool mirrored);
 
 private:
     /// The colour of channel k at a point: start + dx * x + dy * y (pixel centres, 0..255).
