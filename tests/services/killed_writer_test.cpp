@@ -1,18 +1,22 @@
 // The local client's files under SIGKILL at random moments: a writer process keeps reporting
-// scores and writing a saved game until it is killed; after every kill the files hold an old
-// or a new state, never a torn one (the saved game's metadata always names bytes that were
-// written with it), and nothing is ever found damaged.
+// scores, raising an achievement's progress, switching the ads consent (those three written in
+// the background) and writing a saved game until it is killed; after every kill the files hold
+// an old or a new state, never a torn one (the saved game's metadata always names bytes that
+// were written with it), and nothing is ever found damaged.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "platform/ads/local_ads_client.h"
+#include "platform/gameservices/local/local_achievements.h"
 #include "platform/gameservices/local/local_leaderboards.h"
 #include "platform/gameservices/local/local_saved_games.h"
 #include "services/local_services_fixture.h"
@@ -26,6 +30,13 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr const char* kBoard = "CgkIq5v7sPwREAIQAA";
 constexpr const char* kGame = "My_Saved_Game";
 
+const gameservices::ServiceId& Welcome() {
+    return *gameservices::GameServicesSettings::Find(gameservices::ServiceKind::Achievement, "Welcome!");
+}
+
+/// The progress that goes with the score `n`: rising with it, never complete.
+double ProgressFor(std::int64_t n) { return std::min(99.0, static_cast<double>(n) * 1e-4); }
+
 /// The data written with the description `n`: large enough that a write takes a while.
 Bytes DataFor(std::int64_t n) {
     const std::string text = std::to_string(n) + ";";
@@ -36,6 +47,8 @@ Bytes DataFor(std::int64_t n) {
 
 [[noreturn]] void WriteUntilKilled(const fs::path& services, std::int64_t from) {
     gameservices::LocalLeaderboards boards(services);
+    gameservices::LocalAchievements achievements(services);
+    ads::LocalAdsClient ads(services.parent_path());
     gameservices::MainThreadQueue queue;
     gameservices::LocalSavedGames games(services, "writer", queue, [] { return true; });
     std::optional<SavedGame> open;
@@ -45,6 +58,9 @@ Bytes DataFor(std::int64_t n) {
     if (!open) ::_exit(3);
     for (std::int64_t n = from;; ++n) {
         boards.Report(kBoard, {"local-player", "Player", n, "2026-12-23"});
+        achievements.SetProgress(Welcome(), ProgressFor(n), "2026-12-23");
+        if (n % 2 == 0) ads.GrantDataPrivacyConsent();
+        else ads.RevokeDataPrivacyConsent();
         games.WriteDataWithMetadata(*open, DataFor(n), {std::to_string(n), std::nullopt}, {});
         queue.RunFrame(frame++, 0.0);
     }
@@ -57,6 +73,7 @@ TEST(KilledWriterTest, FilesHoldTheOldOrTheNewStateAfterEveryKill) {
     std::mt19937 random(99);
     std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
     std::int64_t best = 0;
+    double progress = 0.0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t child = ::fork();
@@ -77,6 +94,12 @@ TEST(KilledWriterTest, FilesHoldTheOldOrTheNewStateAfterEveryKill) {
             ASSERT_GE(ranked[0].score, best);
             best = ranked[0].score;
         }
+        const double percent = gameservices::LocalAchievements(services).Get(Welcome()).percent;
+        ASSERT_GE(percent, progress);
+        progress = percent;
+        if (fs::exists(services / "ads.json")) {
+            ASSERT_TRUE(ads::LocalAdsClient(folder.path()).consent().has_value());
+        }
         // The saved game as its files say: the current version's metadata and its bytes.
         const fs::path meta = services / "saved_games" / (std::string(kGame) + ".json");
         if (fs::exists(meta)) {
@@ -94,6 +117,8 @@ TEST(KilledWriterTest, FilesHoldTheOldOrTheNewStateAfterEveryKill) {
         }
     }
     EXPECT_GT(best, 0) << "the writer never got a report through";
+    EXPECT_GT(progress, 0.0) << "the writer never got a progress through";
+    EXPECT_TRUE(fs::exists(services / "ads.json")) << "the writer never got the consent through";
 }
 
 }  // namespace
