@@ -58,15 +58,26 @@ void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewp
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const SDL_Color background = ToSdl(list.clearColor());
-    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderClear(renderer_);
-    FillLetterbox(viewport);
+    SDL_Surface* direct = DirectTarget();
+    if (direct) {
+        // SDL clears with stores that bypass the cache, so that the drawing after it reads and
+        // writes the picture from memory; cleared here, the picture is at hand.
+        SDL_RenderFlush(renderer_);
+        const bool lock = SDL_MUSTLOCK(direct);
+        if (!lock || SDL_LockSurface(direct) == 0) {
+            SoftwareRasteriser::Clear(*direct, viewport, background, kLetterboxColor);
+            if (lock) SDL_UnlockSurface(direct);
+        }
+    } else {
+        SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+        SDL_RenderClear(renderer_);
+        FillLetterbox(viewport);
+    }
 
     SDL_RenderSetViewport(renderer_, &viewport);
     const SDL_Rect clip{0, 0, viewport.w, viewport.h};
     SDL_RenderSetClipRect(renderer_, &clip);
     const auto batches = list.geometry();
-    SDL_Surface* direct = DirectTarget();
     for (const engine::DrawList::Item& item : list.items()) {
         if (item.kind == engine::DrawList::Item::Kind::Text) {
             DrawText(list.texts()[item.index], viewport, direct);

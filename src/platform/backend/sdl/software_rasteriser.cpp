@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace backend {
@@ -15,6 +16,34 @@ int FirstCentreFrom(double v, int limit) {
 }
 
 int Round(double v) { return static_cast<int>(v + 0.5); }  // of a value never negative
+
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { return n / d - (n % d != 0 && (n < 0) != (d < 0) ? 1 : 0); }
+
+/// Walks an edge with whole-pixel corners from its upper end down, a row at a time, in whole
+/// numbers: `first` is the first pixel whose centre lies at or right of where the edge crosses
+/// the row's centre line (a centre on the edge counts), as SDL's rasteriser decides it.
+struct EdgeStepper {
+    std::int64_t first, remainder, denominator, stepFirst, stepRemainder;
+
+    EdgeStepper(std::int64_t topX, std::int64_t topY, std::int64_t bottomX, std::int64_t bottomY, int row) {
+        const std::int64_t dy = bottomY - topY, dx = bottomX - topX;
+        denominator = 2 * std::max<std::int64_t>(dy, 1);
+        // first = ceil(n / denominator), n / denominator being the crossing less half a pixel.
+        const std::int64_t n = denominator / 2 * (2 * topX - 1) + (2 * std::int64_t(row) + 1 - 2 * topY) * dx;
+        first = -FloorDiv(-n, denominator);
+        remainder = first * denominator - n;  // 0 <= remainder < denominator
+        stepFirst = FloorDiv(2 * dx, denominator);
+        stepRemainder = 2 * dx - stepFirst * denominator;
+    }
+    void Next() {  // n grows by 2 dx a row
+        first += stepFirst;
+        remainder -= stepRemainder;
+        if (remainder < 0) {
+            remainder += denominator;
+            ++first;
+        }
+    }
+};
 
 /// `color` over `d` by `alpha` (0..255), red and blue (the bytes at 0 and 16) worked out
 /// together apart from green (at 8).
@@ -41,6 +70,22 @@ SoftwareRasteriser::SoftwareRasteriser(SDL_Surface& surface, const SDL_Rect& vie
       width_(std::clamp(viewport.w, 0, surface.w - viewport.x)),
       height_(std::clamp(viewport.h, 0, surface.h - viewport.y)),
       shift_{surface.format->Rshift, surface.format->Gshift, surface.format->Bshift} {}
+
+void SoftwareRasteriser::Clear(SDL_Surface& surface, const SDL_Rect& viewport, SDL_Color inside, SDL_Color outside) {
+    const Uint32 in = SDL_MapRGB(surface.format, inside.r, inside.g, inside.b);
+    const Uint32 out = SDL_MapRGB(surface.format, outside.r, outside.g, outside.b);
+    const int left = std::clamp(viewport.x, 0, surface.w), right = std::clamp(viewport.x + viewport.w, left, surface.w);
+    for (int y = 0; y < surface.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
+        if (y < viewport.y || y >= viewport.y + viewport.h) {
+            SDL_memset4(row, out, static_cast<std::size_t>(surface.w));
+            continue;
+        }
+        SDL_memset4(row, out, static_cast<std::size_t>(left));
+        SDL_memset4(row + left, in, static_cast<std::size_t>(right - left));
+        SDL_memset4(row + right, out, static_cast<std::size_t>(surface.w - right));
+    }
+}
 
 void SoftwareRasteriser::FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, bool blend) {
     // Corners cut to whole pixels and the pixels whose centres lie inside, as SDL's rasteriser
@@ -70,7 +115,7 @@ void SoftwareRasteriser::FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, 
         plane.dy[k] = (d2 * e1x - d1 * e2x) / det;
         plane.start[k] = c0 - plane.dx[k] * x[0] - plane.dy[k] * y[0];
         flatRows = flatRows && std::abs(plane.dx[k]) * (right - left) < 1.0;
-        flat = flatRows && std::abs(plane.dy[k]) * (bottom - top) < 1.0;
+        flat = flat && flatRows && std::abs(plane.dy[k]) * (bottom - top) < 1.0;
     }
     Uint32 flatColor = 0;
     int flatAlpha = 255;
@@ -86,20 +131,27 @@ void SoftwareRasteriser::FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, 
     }
 
     // Corners from the top down: the long edge 0-2 on one side, 0-1 and then 1-2 on the other.
+    // Clamped far enough out that no product below overflows.
+    constexpr double kFar = double(1 << 28);
     int order[3] = {0, 1, 2};
     std::sort(order, order + 3, [&](int i, int j) { return y[i] < y[j]; });
-    const double x0 = x[order[0]], y0 = y[order[0]], x1 = x[order[1]], y1 = y[order[1]], x2 = x[order[2]],
-                 y2 = y[order[2]];
-    const double slope02 = (x2 - x0) / (y2 - y0);
-    const double slope01 = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0.0;
-    const double slope12 = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0.0;
-    const int endRow = FirstCentreFrom(y2, height_);
-    for (int row = FirstCentreFrom(y0, height_); row < endRow; ++row) {
+    std::int64_t cx[3], cy[3];
+    for (int i = 0; i < 3; ++i) {
+        cx[i] = static_cast<std::int64_t>(std::clamp(x[order[i]], -kFar, kFar));
+        cy[i] = static_cast<std::int64_t>(std::clamp(y[order[i]], -kFar, kFar));
+    }
+    const int firstRow = static_cast<int>(std::clamp<std::int64_t>(cy[0], 0, height_));
+    const int middleRow = static_cast<int>(std::clamp<std::int64_t>(cy[1], firstRow, height_));
+    const int endRow = static_cast<int>(std::clamp<std::int64_t>(cy[2], middleRow, height_));
+    if (firstRow >= endRow) return;
+    EdgeStepper along(cx[0], cy[0], cx[2], cy[2], firstRow);
+    EdgeStepper other = middleRow > firstRow ? EdgeStepper(cx[0], cy[0], cx[1], cy[1], firstRow)
+                                             : EdgeStepper(cx[1], cy[1], cx[2], cy[2], firstRow);
+    for (int row = firstRow; row < endRow; ++row, along.Next(), other.Next()) {
+        if (row == middleRow && row > firstRow) other = EdgeStepper(cx[1], cy[1], cx[2], cy[2], row);
         const double centre = row + 0.5;
-        const double across = x0 + (centre - y0) * slope02;
-        const double other = centre < y1 ? x0 + (centre - y0) * slope01 : x1 + (centre - y1) * slope12;
-        const int from = FirstCentreFrom(std::min(across, other), width_);
-        const int to = FirstCentreFrom(std::max(across, other), width_);
+        const int from = static_cast<int>(std::clamp<std::int64_t>(std::min(along.first, other.first), 0, width_));
+        const int to = static_cast<int>(std::clamp<std::int64_t>(std::max(along.first, other.first), 0, width_));
         if (to <= from) continue;
         Uint32* pixels = reinterpret_cast<Uint32*>(pixels_ + row * pitch_);
         if (flat) {
@@ -116,7 +168,7 @@ void SoftwareRasteriser::FillTriangle(const SDL_Vertex& a, const SDL_Vertex& b, 
 
 void SoftwareRasteriser::FillSpan(Uint32* row, int from, int to, Uint32 color, int alpha) {
     if (alpha == 255) {
-        std::fill(row + from, row + to, color);
+        SDL_memset4(row + from, color, static_cast<std::size_t>(to - from));
         return;
     }
     for (int i = from; i < to; ++i) row[i] = Blend(row[i], color, static_cast<Uint32>(alpha));

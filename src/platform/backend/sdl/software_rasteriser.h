@@ -14,6 +14,9 @@ public:
     /// lower three, the top one unused.
     static bool Supports(const SDL_PixelFormat& format);
 
+    /// Fills the surface: `viewport` with `inside`, the rest with `outside`.
+    static void Clear(SDL_Surface& surface, const SDL_Rect& viewport, SDL_Color inside, SDL_Color outside);
+
     /// Draws into `viewport` of `surface` (which must be supported, and locked where it must
     /// be; the viewport's corner lies within it): corners are relative to the viewport's top
     /// left, and nothing lands outside it.
