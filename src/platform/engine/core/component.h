@@ -17,7 +17,10 @@
 //   its Start and first Update in the next frame; one ahead of it, in this frame.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/task.h"
@@ -70,6 +73,8 @@ protected:
 private:
     friend class Scene;
     friend class SceneObject;
+    template <typename T, typename... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
 
     Scene* scene_ = nullptr;
     SceneObject* object_ = nullptr;
@@ -78,6 +83,23 @@ private:
     bool started_ = false;
     bool live_ = false;  // between OnEnable and OnDisable
     bool destroyed_ = false;
+    // False when its type is known to leave Update or LateUpdate to this class (MakeComponent):
+    // the frame's passes then skip the call.
+    bool updates_ = true;
+    bool lateUpdates_ = true;
 };
+
+/// Makes a component of type T, noting which of the per-frame hooks T defines.
+template <typename T, typename... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (requires { &T::Update; }) {
+        component->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        component->lateUpdates_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    }
+    return component;
+}
 
 }  // namespace engine

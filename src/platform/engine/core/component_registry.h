@@ -89,7 +89,7 @@ public:
     template <typename T>
     bool Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
-        Type type{name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, {}};
+        Type type{name, [] { return std::unique_ptr<Component>(MakeComponent<T>()); }, {}};
         if constexpr (requires(FieldList<T>& list) { T::Reflect(list); }) {
             FieldList<T> list(type.fields);
             T::Reflect(list);

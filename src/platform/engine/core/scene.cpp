@@ -75,6 +75,7 @@ SceneObject& Scene::CreateObject(std::string_view name, SceneObject* parent) {
     SceneObject& object = *objects_.back();
     if (parent) {
         object.transform_.parent_ = &parent->transform_;
+        object.transform_.Touch();
         parent->transform_.children_.push_back(&object.transform_);
     } else {
         roots_.push_back(&object.transform_);
@@ -215,6 +216,7 @@ void Scene::SetParent(SceneObject& child, SceneObject* parent, bool worldPositio
         t.localScale_ = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
                          divide(scale.z, parentScale.z)};
     }
+    t.Touch();
     const bool nowActive = child.activeInHierarchy();
     if (wasActive && !nowActive) Deactivate(child);
     if (!wasActive && nowActive) Activate(child);
@@ -225,6 +227,7 @@ void Scene::Unlink(SceneObject& object) {
     auto& siblings = t.parent_ ? t.parent_->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
     t.parent_ = nullptr;
+    t.Touch();
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
@@ -339,7 +342,7 @@ void Scene::RunUpdates() {
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->live_ && c->started_) c->Update();
+        if (c->live_ && c->started_ && c->updates_) c->Update();
     }
 }
 
@@ -347,7 +350,7 @@ void Scene::RunLateUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->live_ && c->started_) c->LateUpdate();
+        if (c->live_ && c->started_ && c->lateUpdates_) c->LateUpdate();
     }
 }
 

@@ -21,6 +21,7 @@ void SceneObject::Retire() {
     transform_.localPosition_ = Vector3(0.0f);
     transform_.localRotation_ = kIdentityRotation;
     transform_.localScale_ = Vector3(1.0f);
+    transform_.Touch();
 }
 
 void SceneObject::Reuse(std::string_view name) {

@@ -33,6 +33,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -42,6 +43,13 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& rotation) {
     const Quaternion local = parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation;
     localRotation_ = glm::normalize(local);
+    Touch();
+}
+
+std::uint64_t Transform::chainStamp() const {
+    std::uint64_t stamp = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = stamp > t->stamp_ ? stamp : t->stamp_;
+    return stamp;
 }
 
 Vector3 Transform::lossyScale() const {

@@ -7,6 +7,7 @@
 // bodies come or go and when its object gets another parent.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/core/component.h"
@@ -101,6 +102,10 @@ private:
     // The transform last pushed to the body of its own.
     Vector3 syncedPosition_{0.0f};
     Quaternion syncedRotation_ = kIdentityRotation;
+    // The transform's chain stamp when last compared with the body of its own, and when its
+    // placement was last worked out (0: not since it was attached).
+    std::uint64_t pushedStamp_ = 0;
+    std::uint64_t placementStamp_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {

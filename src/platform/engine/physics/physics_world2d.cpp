@@ -275,6 +275,8 @@ void PhysicsWorld2D::Impl::Attach(Collider2D& collider, Rigidbody2D* rb) {
         body = collider.ownBody_ = world.CreateBody(&def);
     }
     collider.builtPlacement_ = PlacementOf(collider);
+    collider.placementStamp_ = 0;
+    collider.pushedStamp_ = 0;
     collider.builtParent_ = collider.transform().parent();
     collider.geometryDirty_ = false;
     if (collider.BuildShape(collider.builtPlacement_, scratch_)) CreateFixtures(collider, *body);
@@ -383,21 +385,28 @@ void PhysicsWorld2D::Impl::Rebuild(Collider2D& collider, const ShapePlacement& p
 // --- the step -----------------------------------------------------------------------------
 
 void PhysicsWorld2D::Impl::PushTransforms() {
+    // A transform whose chain stamp is the one last compared has the world pose it had then,
+    // which the synced pose already holds: nothing to push.
     for (Rigidbody2D* rb : bodies) {
         b2Body& body = *rb->body_;
-        if (PushPose(body, rb->transform(), rb->syncedPosition_, rb->syncedRotation_, *rb)) {
+        const std::uint64_t stamp = rb->transform().chainStamp();
+        if (stamp != rb->pushedStamp_ &&
+            PushPose(body, rb->transform(), rb->syncedPosition_, rb->syncedRotation_, *rb)) {
             rb->bodyPosition_ = FromB2(body.GetPosition());
             rb->bodyAngle_ = body.GetAngle();
         }
+        rb->pushedStamp_ = stamp;
         if (rb->bodyType_ == RigidbodyType2D::Static && body.GetType() == b2_dynamicBody) {
             body.SetLinearVelocity(b2Vec2_zero);  // a trigger carrier of a static body stays put
             body.SetAngularVelocity(0.0f);
         }
     }
     for (Collider2D* collider : colliders) {
-        if (collider->ownBody_) {
+        const std::uint64_t stamp = collider->transform().chainStamp();
+        if (collider->ownBody_ && stamp != collider->pushedStamp_) {
             PushPose(*collider->ownBody_, collider->transform(), collider->syncedPosition_, collider->syncedRotation_,
                      *collider);
+            collider->pushedStamp_ = stamp;
         }
     }
 }
@@ -409,8 +418,13 @@ void PhysicsWorld2D::Impl::SyncShapes() {
             Attach(*collider, NearestBody(*collider, nullptr));
             continue;
         }
+        // The placement follows from the transforms up the chain and the body's object; the
+        // latter is fixed while attached.
+        const std::uint64_t stamp = collider->transform().chainStamp();
+        if (!collider->geometryDirty_ && stamp == collider->placementStamp_) continue;
         const ShapePlacement placement = PlacementOf(*collider);
         if (collider->geometryDirty_ || !SameBits(placement, collider->builtPlacement_)) Rebuild(*collider, placement);
+        collider->placementStamp_ = stamp;
     }
 }
 

@@ -4,6 +4,8 @@
 // and rotation back into the transform after every physics step.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/math.h"
@@ -82,6 +84,7 @@ private:
     Quaternion syncedRotation_ = kIdentityRotation;
     Vector2 bodyPosition_{0.0f};
     float bodyAngle_ = 0.0f;
+    std::uint64_t pushedStamp_ = 0;  // the transform's chain stamp when last compared with the body
     // Kept while the body is out of the world, restored when it returns.
     Vector2 velocity_{0.0f};
     float angularVelocity_ = 0.0f;
