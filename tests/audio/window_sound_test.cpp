@@ -1,9 +1,12 @@
 // The window's sound: SDL_mixer is loaded when the window opens its audio device. Where the
-// library cannot be loaded the game says so once and plays on silent; where it can, nothing is
-// said. Run in a window on SDL's dummy video and audio drivers, on the course, whose menu music
-// starts within the first second.
+// library can be loaded the menu music is heard (SDL's disk audio driver writes what the device
+// plays to a file); where it cannot, the game says so once and plays on silent. Run in a window
+// on SDL's dummy video driver, on the course, whose menu music starts within the first second.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -22,18 +25,31 @@ struct MixerCase {
 };
 void PrintTo(const MixerCase& mixer, std::ostream* out) { *out << mixer.name; }
 
+/// Whether the raw 16-bit samples in `file` hold anything but silence.
+bool Audible(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0) return true;
+    }
+    return false;
+}
+
 class WindowSoundTest : public ::testing::TestWithParam<MixerCase> {};
 
 TEST_P(WindowSoundTest, RunsWithTheMixerOrSaysWhyItIsSilent) {
     const MixerCase& mixer = GetParam();
     TempFolder folder(std::string("window-sound-") + mixer.name);
     const std::string course = std::string(SPLOOF_ASSET_DIR) + "/scenes/game.json";
+    const std::filesystem::path heard = folder.path() / "heard.raw";
     const auto run = RunProgram(
         {"--scene", course, "--autoplay", "--seed", "1", "--frames", "60", "--fixed-dt", "0.0166667", "--log", "-",
          "--data-dir", folder.path().string()},
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SPLOOF_MIXER_LIBRARY=" + mixer.library});
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + heard.string(),
+         "SPLOOF_MIXER_LIBRARY=" + mixer.library});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("PLaying menu audio."), std::string::npos) << run.err;
+    EXPECT_EQ(Audible(heard), !mixer.silent);
     const std::size_t said = run.err.find("sploof: no sound (");
     if (!mixer.silent) {
         EXPECT_EQ(said, std::string::npos) << run.err;

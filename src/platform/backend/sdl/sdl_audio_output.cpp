@@ -9,25 +9,30 @@
 
 namespace backend {
 
-SdlAudioOutput::SdlAudioOutput(std::string mixerLibrary) {
-    opener_ = std::thread([this, library = std::move(mixerLibrary)] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            output_ = SdlMixerOutput::Open(library, error_);
-        } else {
-            error_ = SDL_GetError();
-        }
-        opened_.store(true, std::memory_order_release);
-    });
+SdlAudioOutput::SdlAudioOutput(std::string mixerLibrary) : library_(std::move(mixerLibrary)) {
+    opener_ = SDL_CreateThread(&SdlAudioOutput::OpenDevice, "sploof audio", this);
+    if (!opener_) OpenDevice(this);  // no thread to be had: opened here, then
+}
+
+int SdlAudioOutput::OpenDevice(void* self) {
+    auto& output = *static_cast<SdlAudioOutput*>(self);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        output.output_ = SdlMixerOutput::Open(output.library_, output.error_);
+    } else {
+        output.error_ = SDL_GetError();
+    }
+    output.opened_.store(true, std::memory_order_release);
+    return 0;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-    if (!joined_) opener_.join();
+    if (!joined_) SDL_WaitThread(opener_, nullptr);
 }
 
 engine::AudioOutput* SdlAudioOutput::Output(bool wait) {
     if (joined_) return output_.get();
     if (!wait && !opened_.load(std::memory_order_acquire)) return nullptr;
-    opener_.join();
+    SDL_WaitThread(opener_, nullptr);
     joined_ = true;
     if (!output_) {
         std::fprintf(stderr, "sploof: no sound (%s)\n", error_.c_str());

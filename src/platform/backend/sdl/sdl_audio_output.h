@@ -9,9 +9,10 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/engine/audio/audio_output.h"
+
+struct SDL_Thread;
 
 namespace backend {
 
@@ -33,7 +34,11 @@ private:
     /// The output once the opening is over (waiting for it when `wait`); null while it goes on.
     engine::AudioOutput* Output(bool wait);
 
-    std::thread opener_;
+    /// The opening, on a thread of SDL's (set up as SDL's audio back ends expect of a caller).
+    static int OpenDevice(void* self);
+
+    std::string library_;
+    SDL_Thread* opener_ = nullptr;
     std::atomic<bool> opened_{false};  // the thread has finished: output_ or error_ is set
     std::unique_ptr<engine::AudioOutput> output_;
     std::string error_;
