@@ -53,7 +53,7 @@ void* Allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void Free(void* memory, std::size_t size) {
+void Free(void* memory, [[maybe_unused]] std::size_t size) {
     if (!memory) return;
 #ifndef ENGINE_BLOCK_POOL_OFF
     if (size > 0 && size <= kLargest) {
@@ -64,7 +64,7 @@ void Free(void* memory, std::size_t size) {
         return;
     }
 #endif
-    ::operator delete(memory, size);
+    ::operator delete(memory);
 }
 
 }  // namespace engine::BlockPool

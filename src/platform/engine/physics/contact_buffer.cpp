@@ -1,5 +1,8 @@
 #include "platform/engine/physics/contact_buffer.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
@@ -42,10 +45,60 @@ ContactBuffer::ContactBuffer() {
     events_.reserve(kReservedEvents);
 }
 
-std::size_t ContactBuffer::PairKeyHash::operator()(const PairKey& key) const {
+std::size_t ContactBuffer::PairIndex::HomeOf(const PairKey& key) const {
     std::uint64_t h = (std::uint64_t{key.a.index} << 32 | key.a.generation) * 0x9E3779B97F4A7C15ull;
     h ^= (std::uint64_t{key.b.index} << 32 | key.b.generation) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    return static_cast<std::size_t>(h);
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (slots_.size() - 1);
+}
+
+std::size_t ContactBuffer::PairIndex::SlotOf(const PairKey& key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = HomeOf(key);
+    while (slots_[i].place != kNone && !(slots_[i].key == key)) i = (i + 1) & mask;
+    return i;
+}
+
+void ContactBuffer::PairIndex::reserve(std::size_t pairs) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * pairs) capacity *= 2;
+    if (capacity > slots_.size()) Grow(capacity);
+}
+
+void ContactBuffer::PairIndex::Grow(std::size_t capacity) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+    for (const Slot& slot : old) {
+        if (slot.place != kNone) slots_[SlotOf(slot.key)] = slot;
+    }
+}
+
+std::size_t ContactBuffer::PairIndex::find(const PairKey& key) const {
+    return slots_.empty() ? kNone : slots_[SlotOf(key)].place;
+}
+
+void ContactBuffer::PairIndex::set(const PairKey& key, std::size_t place) {
+    if (2 * (count_ + 1) > slots_.size()) Grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    Slot& slot = slots_[SlotOf(key)];
+    if (slot.place == kNone) ++count_;
+    slot = {key, place};
+}
+
+void ContactBuffer::PairIndex::erase(const PairKey& key) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t hole = SlotOf(key);
+    if (slots_[hole].place == kNone) return;
+    --count_;
+    slots_[hole].place = kNone;
+    // Moves back the entries after the hole that would no longer be found past it.
+    for (std::size_t j = (hole + 1) & mask; slots_[j].place != kNone; j = (j + 1) & mask) {
+        const std::size_t home = HomeOf(slots_[j].key);
+        const bool staysAfterHole = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (staysAfterHole) continue;
+        slots_[hole] = slots_[j];
+        slots_[j].place = kNone;
+        hole = j;
+    }
 }
 
 void ContactBuffer::BeginContact(b2Contact* contact) {
@@ -80,8 +133,8 @@ void ContactBuffer::EndContact(b2Contact* contact) {
 }
 
 std::size_t ContactBuffer::Find(ObjectId a, ObjectId b) const {
-    const auto found = index_.find({a, b});
-    return found == index_.end() ? pairs_.size() : found->second;
+    const std::size_t found = index_.find({a, b});
+    return found == PairIndex::kNone ? pairs_.size() : found;
 }
 
 void ContactBuffer::Remove(std::size_t i) {
@@ -98,7 +151,7 @@ void ContactBuffer::Compact() {
         if (pairs_[i].ended) continue;
         if (kept != i) {
             pairs_[kept] = pairs_[i];
-            index_[{pairs_[kept].a, pairs_[kept].b}] = kept;
+            index_.set({pairs_[kept].a, pairs_[kept].b}, kept);
         }
         ++kept;
     }
@@ -115,7 +168,7 @@ void ContactBuffer::Begin(ObjectId a, ObjectId b, bool trigger, bool reported) {
         pair.held = false;  // touching again after a structural change: no events
         return;
     }
-    index_.emplace(PairKey{a, b}, pairs_.size());
+    index_.set(PairKey{a, b}, pairs_.size());
     pairs_.push_back({a, b, 1, trigger, reported, false, 0});
     if (reported) events_.push_back({a, b, true, trigger, {}});
 }

@@ -17,8 +17,8 @@
 
 #include <box2d/b2_world_callbacks.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/object.h"
@@ -69,8 +69,29 @@ private:
         ObjectId b;
         friend bool operator==(const PairKey&, const PairKey&) = default;
     };
-    struct PairKeyHash {
-        std::size_t operator()(const PairKey& key) const;
+    /// Pair keys to places in pairs_: open addressing with linear probing in one array kept
+    /// at most half full, so that a pair that begins needs no allocation of its own.
+    class PairIndex {
+    public:
+        static constexpr std::size_t kNone = ~std::size_t{0};
+        void reserve(std::size_t pairs);
+        std::size_t size() const { return count_; }
+        std::size_t find(const PairKey& key) const;
+        /// Adds the key, or gives it another place when it is there.
+        void set(const PairKey& key, std::size_t place);
+        void erase(const PairKey& key);
+
+    private:
+        struct Slot {
+            PairKey key;
+            std::size_t place = kNone;  // kNone: empty
+        };
+        std::size_t HomeOf(const PairKey& key) const;
+        std::size_t SlotOf(const PairKey& key) const;  // its slot, or the empty one where it would go
+        void Grow(std::size_t capacity);
+
+        std::vector<Slot> slots_;
+        std::size_t count_ = 0;
     };
 
     void Begin(ObjectId a, ObjectId b, bool trigger, bool reported);
@@ -82,7 +103,7 @@ private:
     void Compact();
 
     std::vector<Pair> pairs_;
-    std::unordered_map<PairKey, std::size_t, PairKeyHash> index_;
+    PairIndex index_;
     std::size_t ended_ = 0;
     std::vector<ContactEvent> events_;
     int holding_ = 0;
