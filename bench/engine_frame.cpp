@@ -1,13 +1,19 @@
 // One frame of a scene of 1,000 components that each update and each keep a frame task waking
 // on a shared cached wait: time per frame, and heap allocations (operator new calls) per frame
-// once warmed up.
+// once warmed up. And the clone of a platform template of the shipped course, as the spawner
+// makes one during play: time and heap allocations (all of them) per clone, its destroy apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "anim/yield_utility.h"
 #include "counting_allocator.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/scenefile/prefab.h"
+#include "platform/engine/scenefile/scene_loader.h"
 
 namespace {
 
@@ -55,6 +61,48 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EngineFrame);
+
+void BM_PlatformClone(benchmark::State& state) {
+    engine::Scene scene;
+    engine::SceneLoader::Load(scene, std::string(SPLOOF_ASSET_DIR) + "/scenes/game.json");
+    scene.Frame(kFrameSeconds);
+    const engine::Prefab* prefab = scene.GetPrefab("Platform2");
+    engine::SceneObject* spawner = scene.Find("Spawner");
+    if (!prefab || !spawner) {
+        state.SkipWithError("the course has no Platform2 template or no Spawner");
+        return;
+    }
+    constexpr std::size_t kBatch = 32;  // clones alive at once, as in a run
+    std::vector<engine::SceneObject*> clones;
+    std::uint64_t cloneAllocations = 0, destroyAllocations = 0, clonesMade = 0;
+    float y = 0.0f;
+    for (auto _ : state) {
+        const std::uint64_t before = bench::allocations;
+        engine::SceneObject& clone = scene.Instantiate(*prefab, {0.0f, y += 1.0f, 0.0f}, engine::kIdentityRotation, spawner);
+        cloneAllocations += bench::allocations - before;
+        ++clonesMade;
+        clones.push_back(&clone);
+        if (clones.size() == kBatch) {
+            state.PauseTiming();
+            if (clones.front()->components().size() != 3 || clones.front()->transform().children().size() != 1) {
+                state.SkipWithError("a clone is not the template's platform");
+                return;
+            }
+            const std::uint64_t beforeDestroy = bench::allocations;
+            for (engine::SceneObject* c : clones) scene.Destroy(*c);
+            scene.Frame(kFrameSeconds);
+            destroyAllocations += bench::allocations - beforeDestroy;
+            clones.clear();
+            state.ResumeTiming();
+        }
+    }
+    using benchmark::Counter;
+    state.counters["allocs_per_clone"] = static_cast<double>(cloneAllocations) / static_cast<double>(clonesMade);
+    state.counters["allocs_per_destroy_frame"] =
+        static_cast<double>(destroyAllocations) / static_cast<double>(clonesMade / kBatch + (clonesMade < kBatch));
+}
+
+BENCHMARK(BM_PlatformClone);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #endif
 
 namespace engine::BlockPool {
+#ifndef ENGINE_BLOCK_POOL_OFF
 namespace {
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kLargest = 1024;
@@ -34,6 +35,7 @@ Pool& ThePool() {
 
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 }  // namespace
+#endif
 
 void* Allocate(std::size_t size) {
 #ifndef ENGINE_BLOCK_POOL_OFF
