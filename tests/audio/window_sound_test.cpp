@@ -1,7 +1,7 @@
 // The window's sound: SDL_mixer is loaded when the window opens its audio device. Where the
 // library can be loaded the menu music is heard (SDL's disk audio driver writes what the device
 // plays to a file); where it cannot, the game says so once and plays on silent. Run in a window
-// on SDL's dummy video driver, on the course, whose menu music starts within the first second.
+// on SDL's dummy video driver, on the course, whose menu music starts within its first second.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,7 +43,7 @@ TEST_P(WindowSoundTest, RunsWithTheMixerOrSaysWhyItIsSilent) {
     const std::string course = std::string(SPLOOF_ASSET_DIR) + "/scenes/game.json";
     const std::filesystem::path heard = folder.path() / "heard.raw";
     const auto run = RunProgram(
-        {"--scene", course, "--autoplay", "--seed", "1", "--frames", "60", "--fixed-dt", "0.0166667", "--log", "-",
+        {"--scene", course, "--autoplay", "--seed", "1", "--frames", "90", "--fixed-dt", "0.0166667", "--log", "-",
          "--data-dir", folder.path().string()},
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + heard.string(),
          "SPLOOF_MIXER_LIBRARY=" + mixer.library});

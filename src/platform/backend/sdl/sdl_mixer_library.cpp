@@ -29,7 +29,7 @@ std::unique_ptr<SdlMixerLibrary> SdlMixerLibrary::Load(const std::string& file, 
         error = "cannot load SDL_mixer: " + std::string(SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<SdlMixerLibrary> library(new SdlMixerLibrary(handle));
+    std::unique_ptr<SdlMixerLibrary> library(new SdlMixerLibrary);
     bool complete = true;
     const auto find = [&](auto& function, const char* name) {
         if (!complete) return;
@@ -50,10 +50,11 @@ std::unique_ptr<SdlMixerLibrary> SdlMixerLibrary::Load(const std::string& file, 
     find(library->Volume, "Mix_Volume");
     find(library->Pause, "Mix_Pause");
     find(library->Resume, "Mix_Resume");
-    if (!complete) return nullptr;
+    if (!complete) {
+        SDL_UnloadObject(handle);
+        return nullptr;
+    }
     return library;
 }
-
-SdlMixerLibrary::~SdlMixerLibrary() { SDL_UnloadObject(handle_); }
 
 }  // namespace backend

@@ -1,7 +1,9 @@
 // SDL_mixer, loaded when the window first needs sound rather than when the program starts: the
 // library brings its codecs' chain of libraries (synthesiser, trackers, Vorbis, FLAC, MP3,
 // Opus, ...) that a headless run never uses and a window's first frame need not wait for.
-// Without the library the game runs silent (the caller says why).
+// Without the library the game runs silent (the caller says why). Once loaded it stays loaded
+// for the rest of the process: the codecs' libraries keep what their start-up made, and
+// unloading them would leave it behind unreachable.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -19,7 +21,6 @@ public:
     /// Loads the library and finds every function the game calls; null with `error` set when
     /// the file cannot be loaded or lacks one of them.
     static std::unique_ptr<SdlMixerLibrary> Load(const std::string& file, std::string& error);
-    ~SdlMixerLibrary();
     SdlMixerLibrary(const SdlMixerLibrary&) = delete;
     SdlMixerLibrary& operator=(const SdlMixerLibrary&) = delete;
 
@@ -36,8 +37,7 @@ public:
     decltype(&::Mix_Resume) Resume = nullptr;
 
 private:
-    explicit SdlMixerLibrary(void* handle) : handle_(handle) {}
-    void* handle_;
+    SdlMixerLibrary() = default;
 };
 
 }  // namespace backend
