@@ -394,7 +394,6 @@ void Scene::DestroyNow(SceneObject& object) {
     std::vector<SceneObject*> subtree = std::exchange(subtree_, {});
     subtree.clear();
     CollectSubtree(object, subtree, false);
-    for (SceneObject* o : subtree) o->dying_ = true;
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Disable(*o->components_[i]);

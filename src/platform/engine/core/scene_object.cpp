@@ -15,7 +15,6 @@ void SceneObject::Retire() {
     tag_ = "Untagged";
     activeSelf_ = true;
     destroyed_ = false;
-    dying_ = false;
     transform_.parent_ = nullptr;
     transform_.children_.clear();
     transform_.localPosition_ = Vector3(0.0f);

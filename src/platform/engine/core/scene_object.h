@@ -37,8 +37,6 @@ public:
     /// Deactivating disables the components of the whole subtree and stops their frame tasks.
     void SetActive(bool active);
     bool destroyed() const { return destroyed_; }
-    /// From the start of its destroy (its disable hooks) until it is gone.
-    bool dying() const { return dying_; }
 
     /// Attaches a new component. Outside a scene load its Awake and OnEnable run at once when
     /// the object is active.
@@ -91,7 +89,6 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyed_ = false;
-    bool dying_ = false;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -169,10 +169,10 @@ void PhysicsWorld2D::Impl::RemoveBody(Rigidbody2D& rb) {
         if (collider->rigidbody_ != &rb) continue;
         collider->fixtures_.clear();
         collider->rigidbody_ = nullptr;
-        // A collider of a subtree going inactive or being destroyed leaves the world next: it
-        // needs no new body.
-        const SceneObject& object = *collider->sceneObject();
-        if (object.activeInHierarchy() && !object.dying()) Attach(*collider, NearestBody(*collider, nullptr));
+        // A collider of a subtree going inactive leaves the world next: it needs no new body.
+        // (One of a subtree being destroyed gets one for the moment: skipping it would change
+        // Box2D's order of proxies and contacts, and with it how later runs play.)
+        if (collider->sceneObject()->activeInHierarchy()) Attach(*collider, NearestBody(*collider, nullptr));
     }
     Dispatch();
 }
