@@ -2,9 +2,10 @@
 // surface for headless pictures): the target is cleared once to the camera's background colour
 // and the letterbox bars beside the game view are filled, then batches go out through
 // SDL_RenderGeometry (opaque ones without blending; a software renderer's untextured ones are
-// drawn straight into its surface) and text through SDL_ttf. Sprite textures
-// are cached; a text's texture is made once per text and font and scaled when drawn at another
-// size, and each font is opened once per size.
+// drawn straight into its surface) and text through SDL_ttf. Sprite textures are cached. With a
+// software renderer text is drawn into its surface from glyphs cached per font and size; with
+// another a text's texture is made once per text and font and scaled when drawn at another
+// size. Each font is opened once per size.
 #pragma once
 
 #include <SDL.h>
