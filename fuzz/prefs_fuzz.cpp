@@ -49,6 +49,7 @@ void Fail(const char* what) {
 }
 
 // The entries a loader must keep from a file: texts and 32-bit integers of a top-level object.
+// A file whose every entry is such is sound; any other is damaged and has to be set aside.
 Json UsableEntries(const std::string& text) {
     Json usable = Json::object();
     const Json document = Json::parse(text, nullptr, false);
@@ -99,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool regular = fs::is_regular_file(fs::symlink_status(file));
     const Json usable = regular ? UsableEntries(text) : Json::object();
+    const Json whole = regular ? Json::parse(text, nullptr, false) : Json();
+    const bool sound = whole.is_object() && whole.size() == usable.size();
 
     const std::string value = text.substr(0, std::min<std::size_t>(text.size(), 16));
     engine::Debug::StartCapture();
@@ -115,13 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Debug::StopCapture();
 
     std::error_code error;
-    if (kind == Kind::WritesBlocked || kind == Kind::SetAsideBlocked) {
-        // Nothing could be written: the original stays where it was, whole.
+    if (kind == Kind::WritesBlocked || (kind == Kind::SetAsideBlocked && !sound)) {
+        // Nothing could be written (a sound file needs no setting aside, so only a damaged one
+        // is stopped by the blocked set-aside): the original stays where it was, whole.
         if (ReadText(file) != text) Fail("the original file was changed though nothing could be written");
         return 0;
     }
     const fs::path damaged = dir / "prefs.json.damaged";
-    if (fs::exists(fs::symlink_status(damaged)) && regular && ReadText(damaged) != text) {
+    if (fs::is_regular_file(fs::symlink_status(damaged)) && regular && ReadText(damaged) != text) {
         Fail("the set-aside file is not the original");
     }
     engine::Debug::StartCapture();
