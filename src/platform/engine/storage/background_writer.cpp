@@ -4,6 +4,9 @@
 
 namespace engine {
 
+BackgroundWriter::BackgroundWriter(std::filesystem::path file)
+    : target_(std::move(file)), thread_([this] { Run(); }) {}
+
 BackgroundWriter::~BackgroundWriter() {
     {
         std::lock_guard lock(mutex_);
@@ -19,7 +22,6 @@ void BackgroundWriter::Submit(std::string& bytes) {
         pending_.swap(bytes);
         hasPending_ = true;
         failed_ = false;
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     changed_.notify_all();
 }

@@ -19,13 +19,14 @@ namespace engine {
 
 class BackgroundWriter {
 public:
-    explicit BackgroundWriter(std::filesystem::path file) : target_(std::move(file)) {}
+    /// Starts the thread at once, so that the first write costs a frame no more than the others.
+    explicit BackgroundWriter(std::filesystem::path file);
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
     /// Waits for the snapshot in hand, then stops the thread.
     ~BackgroundWriter();
 
-    /// Hands over the newest content of the file and starts the thread on first use. `bytes`
+    /// Hands over the newest content of the file. `bytes`
     /// gets back a buffer of an older snapshot (its content unspecified) to fill next time.
     void Submit(std::string& bytes);
     /// Hands the snapshot whose write failed last over again, unless a newer one was handed

@@ -158,6 +158,8 @@ void PlayerPrefs::Open(const fs::path& dataDir) {
     Store& store = TheStore();
     store.folder = dataDir.empty() ? fs::path(".") : dataDir;
     store.open = true;
+    // The writer's thread starts now rather than at the first save, which comes in play.
+    store.writer = std::make_unique<BackgroundWriter>(store.File());
     std::error_code error;
     fs::create_directories(store.folder, error);
     if (error) {
@@ -284,7 +286,6 @@ void PlayerPrefs::SaveInBackground() {
         return;
     }
     if (store.failing && std::chrono::steady_clock::now() < store.retryAt) return;
-    if (!store.writer) store.writer = std::make_unique<BackgroundWriter>(store.File());
     try {
         Serialize(store);
         store.writer->Submit(store.text);

@@ -84,7 +84,8 @@ void SetAsideNow(Registry& registry, const fs::path& file, const std::string& pr
 
 }  // namespace
 
-JsonDataFile::JsonDataFile(std::filesystem::path file) : file_(std::move(file)) {}
+JsonDataFile::JsonDataFile(std::filesystem::path file)
+    : file_(std::move(file)), writer_(std::make_unique<engine::BackgroundWriter>(file_)) {}
 
 JsonDataFile::~JsonDataFile() { Flush(); }
 
@@ -126,7 +127,7 @@ void JsonDataFile::SetAside(const std::string& problem, const std::optional<nloh
 }
 
 bool JsonDataFile::Save(const nlohmann::json& document) {
-    if (writer_) writer_->Wait();  // an older document handed over must not land after this one
+    writer_->Wait();  // an older document handed over must not land after this one
     Registry& registry = TheRegistry();
     const std::lock_guard lock(registry.mutex);
     if (registry.blocked.contains(file_)) return false;
@@ -163,10 +164,10 @@ void JsonDataFile::SaveInBackground(std::string& text) {
             return;
         }
     }
-    if (!writer_) {
+    if (!folderMade_) {
         std::error_code error;
         fs::create_directories(file_.parent_path(), error);
-        writer_ = std::make_unique<engine::BackgroundWriter>(file_);
+        folderMade_ = true;
     }
     writer_->Submit(text);
     outstanding_ = true;
@@ -193,7 +194,6 @@ void JsonDataFile::Poll(std::chrono::steady_clock::time_point now) {
 }
 
 bool JsonDataFile::Flush() {
-    if (!writer_) return true;
     writer_->Wait();
     std::optional<std::string> result = writer_->TakeResult();
     if (result) Report(*result);

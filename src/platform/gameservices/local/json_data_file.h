@@ -80,7 +80,8 @@ private:
 
     std::filesystem::path file_;
     bool failing_ = false;
-    std::unique_ptr<engine::BackgroundWriter> writer_;  // from the first background write on
+    std::unique_ptr<engine::BackgroundWriter> writer_;  // its thread runs from the start
+    bool folderMade_ = false;   // the file's folder was made for the first background write
     bool outstanding_ = false;  // handed over and its outcome not taken in yet
     bool retryDue_ = false;     // the last background write failed; it is tried again at retryAt_
     std::chrono::steady_clock::time_point retryAt_{};
