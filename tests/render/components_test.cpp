@@ -42,13 +42,30 @@ TEST(GradientTest, EveryFormEvaluatesBetweenItsKeys) {
     EXPECT_TRUE(ColorNear(engine::Gradient{}.Evaluate(0.3f), Color(1)));
 }
 
-TEST(GradientTest, KeyOutsideZeroToOneStopsTheLoad) {
-    try {
-        ReadGradient(R"({"colors": [[0, "#ff0000"], [1.5, "#00ff00"]]})");
-        FAIL() << "loaded";
-    } catch (const engine::SceneError& e) {
-        EXPECT_STREQ(e.what(), "test.json: /objects/0/components/0/colorGradient/colors/1/0: expected a time between 0 and 1, found a number");
+TEST(GradientTest, BadKeysStopTheLoad) {
+    const std::string nine = R"("#000000", "#111111", "#222222", "#333333", "#444444", "#555555", "#666666", "#777777", "#888888")";
+    const std::string nineKeys = R"([0, 0], [0.1, 0], [0.2, 0], [0.3, 0], [0.4, 0], [0.5, 0], [0.6, 0], [0.7, 0], [1, 0])";
+    const struct {
+        std::string gradient;
+        const char* message;
+    } cases[] = {
+        {R"({"colors": [[0, "#ff0000"], [1.5, "#00ff00"]]})",
+         "test.json: /objects/0/components/0/colorGradient/colors/1/0: expected a time between 0 and 1, found a number"},
+        {"[" + nine + "]", "test.json: /objects/0/components/0/colorGradient: expected at most 8 colours, found an array"},
+        {R"({"colors": [[0, "#ff0000"]], "alphas": [)" + nineKeys + "]}",
+         "test.json: /objects/0/components/0/colorGradient/alphas: expected at most 8 alpha keys, found an array"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadGradient(c.gradient);
+            ADD_FAILURE() << "loaded " << c.gradient;
+        } catch (const engine::SceneError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
     }
+    // Eight keys of each kind are what a gradient holds.
+    const std::string eight = nine.substr(0, nine.rfind(','));
+    EXPECT_TRUE(ColorNear(ReadGradient("[" + eight + "]").Evaluate(1.0f), Color(0x77 / 255.0f, 0x77 / 255.0f, 0x77 / 255.0f, 1)));
 }
 
 TEST(MeshHolderTest, MeshIsTheObjectsOwnCopyOfTheSharedAsset) {

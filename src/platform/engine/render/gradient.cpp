@@ -1,11 +1,12 @@
 #include "platform/engine/render/gradient.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 namespace {
 template <typename Key, typename Value, typename Get>
-Value Sample(const std::vector<Key>& keys, float t, Value fallback, Get get) {
+Value Sample(const GradientKeys<Key>& keys, float t, Value fallback, Get get) {
     if (keys.empty()) return fallback;
     if (t <= keys.front().time) return get(keys.front());
     if (t >= keys.back().time) return get(keys.back());
@@ -15,6 +16,11 @@ Value Sample(const std::vector<Key>& keys, float t, Value fallback, Get get) {
     const float span = b.time - a.time;
     const float f = span > 0.0f ? (t - a.time) / span : 1.0f;
     return get(a) + (get(b) - get(a)) * f;
+}
+
+// Stops the load when a gradient names more keys of one kind than it can hold.
+void CheckKeyCount(std::size_t count, const nlohmann::json& j, const FieldReader& r, const char* what) {
+    if (count > kMaxGradientKeys) r.Expected("at most " + std::to_string(kMaxGradientKeys) + " " + what, j);
 }
 
 float ReadTime(const nlohmann::json& j, const FieldReader& r) {
@@ -54,6 +60,7 @@ void FieldTraits<Gradient>::Read(const nlohmann::json& j, Gradient& out, const F
     }
     if (j.is_array()) {
         if (j.empty()) r.Expected("a colour, an array of colours or {\"colors\", \"alphas\"}", j);
+        CheckKeyCount(j.size(), j, r, "colours");
         for (std::size_t i = 0; i < j.size(); ++i) {
             Color c;
             FieldTraits<Color>::Read(j[i], c, r.At(i));
@@ -70,6 +77,7 @@ void FieldTraits<Gradient>::Read(const nlohmann::json& j, Gradient& out, const F
     if (!j.contains("colors")) r.Fail("missing required key \"colors\" of a gradient");
     const FieldReader colors = r.At("colors");
     if (!j["colors"].is_array() || j["colors"].empty()) colors.Expected("an array of [time, colour] keys", j["colors"]);
+    CheckKeyCount(j["colors"].size(), j["colors"], colors, "colour keys");
     for (std::size_t i = 0; i < j["colors"].size(); ++i) {
         const nlohmann::json& key = j["colors"][i];
         if (!key.is_array() || key.size() != 2) colors.At(i).Expected("a key [time, colour]", key);
@@ -81,6 +89,7 @@ void FieldTraits<Gradient>::Read(const nlohmann::json& j, Gradient& out, const F
     if (j.contains("alphas")) {
         const FieldReader alphas = r.At("alphas");
         if (!j["alphas"].is_array()) alphas.Expected("an array of [time, alpha] keys", j["alphas"]);
+        CheckKeyCount(j["alphas"].size(), j["alphas"], alphas, "alpha keys");
         for (std::size_t i = 0; i < j["alphas"].size(); ++i) {
             const nlohmann::json& key = j["alphas"][i];
             if (!key.is_array() || key.size() != 2 || !key[1].is_number()) alphas.At(i).Expected("a key [time, alpha]", key);
