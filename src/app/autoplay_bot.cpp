@@ -39,9 +39,12 @@ std::optional<engine::Vector2> ScreenCentre(const engine::RectTransform& rect, e
 
 void AutoplayBot::EndFrame(engine::Scene& scene) {
     engine::InputSystem& input = engine::InputSystem::Of(scene);
-    if (!steps_.empty()) {
-        const Step step = steps_.front();
-        steps_.pop_front();
+    if (nextStep_ < steps_.size()) {
+        const Step step = steps_[nextStep_++];
+        if (nextStep_ == steps_.size()) {
+            steps_.clear();
+            nextStep_ = 0;
+        }
         if (step.kind == Step::Kind::Down) input.PointerDown(0, step.position);
         if (step.kind == Step::Kind::Move) input.PointerMove(0, step.position);
         if (step.kind == Step::Kind::Up) input.PointerUp(0, step.position);

@@ -10,9 +10,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
@@ -33,7 +33,7 @@ public:
     /// The bot's aim errors come from a random stream of its own, seeded from `seed` (salted
     /// apart from the game's and the presentation's), so the course is the same with and
     /// without the bot.
-    explicit AutoplayBot(std::uint32_t seed = 1) : random_(seed ^ 0x85ebca6bu) {}
+    explicit AutoplayBot(std::uint32_t seed = 1) : random_(seed ^ 0x85ebca6bu) { steps_.reserve(4); }
     void EndFrame(engine::Scene& scene) override;
 
 private:
@@ -54,7 +54,10 @@ private:
                                     engine::Vector2 velocity);
 
     engine::RandomStream random_;
-    std::deque<Step> steps_;
+    // The touches queued, one a frame from nextStep_ on; new ones come only once all are sent,
+    // and the list is then cleared, keeping its storage.
+    std::vector<Step> steps_;
+    std::size_t nextStep_ = 0;
     int cooldown_ = 0;
     int settledFrames_ = 0;
     int popupStillFrames_ = 0;

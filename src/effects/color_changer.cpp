@@ -14,10 +14,14 @@ ENGINE_REGISTER_COMPONENT(ColorChanger, "ColorChanger")
 void ColorChanger::Start() { StartCoroutine(LerpColor()); }
 
 engine::Color ColorChanger::RandomColorFromList(const engine::Color& current) const {
-    std::vector<engine::Color> list(colours.begin(), colours.end());
+    Palette list = colours;
+    std::size_t count = list.size();
     const auto same = std::find(list.begin(), list.end(), current);
-    if (same != list.end()) list.erase(same);
-    return list[static_cast<std::size_t>(engine::Random::Presentation().Range(0, static_cast<int>(list.size())))];
+    if (same != list.end()) {
+        std::copy(same + 1, list.end(), same);
+        --count;
+    }
+    return list[static_cast<std::size_t>(engine::Random::Presentation().Range(0, static_cast<int>(count)))];
 }
 
 engine::Task ColorChanger::LerpColor() {

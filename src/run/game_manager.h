@@ -56,7 +56,13 @@ private:
     // The progress record (game_manager_record.cpp).
     void LoadProgressRecord();
     void WriteProgressRecord();
-    static std::string GetSource(int score, int games, int walls);
+    // The record's keys, made from recordKeyPrefix once (and again if it changes).
+    struct RecordKeys {
+        std::string prefix, highScore, gameCount, wallCollisions, digest;
+    };
+    const RecordKeys& recordKeys();
+    // The digested text, written into `out` (its storage reused).
+    static void WriteSource(std::string& out, int score, int games, int walls);
     static std::string Protect(int score, int games, int walls);
     static bool Validate(int score, int games, int walls, std::string_view hash);
 
@@ -78,6 +84,8 @@ private:
     bool overtookHighScore = false;
     // Each course keeps its own record: its keys are "<recordKeyPrefix>.highScore" and so on.
     std::string recordKeyPrefix = "Sploof";
+    RecordKeys recordKeys_;
+    bool recordKeysMade_ = false;
     // Whether this course's high score goes to the leaderboard and is taken back from it.
     bool reportsToLeaderboard = true;
 };

@@ -2,7 +2,9 @@
 // preferences store, with a SHA-256 digest over them that shows a record edited by hand.
 #include <fmt/format.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "platform/crypto/sha256.h"
 #include "platform/engine/core/debug_log.h"
@@ -24,11 +26,21 @@ const crypto::HashAlgorithm& Sha256() {
 }
 }  // namespace
 
+const GameManager::RecordKeys& GameManager::recordKeys() {
+    if (!recordKeysMade_ || recordKeys_.prefix != recordKeyPrefix) {
+        recordKeys_ = {recordKeyPrefix, recordKeyPrefix + ".highScore", recordKeyPrefix + ".gameCount",
+                       recordKeyPrefix + ".wallCollisions", recordKeyPrefix + ".GameString"};
+        recordKeysMade_ = true;
+    }
+    return recordKeys_;
+}
+
 void GameManager::LoadProgressRecord() {
-    highScore = PlayerPrefs::GetInt(recordKeyPrefix + ".highScore", highScore);
-    gameCount = PlayerPrefs::GetInt(recordKeyPrefix + ".gameCount", gameCount);
-    wallCollisions = PlayerPrefs::GetInt(recordKeyPrefix + ".wallCollisions", wallCollisions);
-    const std::string digest = PlayerPrefs::GetString(recordKeyPrefix + ".GameString", "");
+    const RecordKeys& keys = recordKeys();
+    highScore = PlayerPrefs::GetInt(keys.highScore, highScore);
+    gameCount = PlayerPrefs::GetInt(keys.gameCount, gameCount);
+    wallCollisions = PlayerPrefs::GetInt(keys.wallCollisions, wallCollisions);
+    const std::string digest = PlayerPrefs::GetString(keys.digest, "");
     if (!Validate(highScore, gameCount, wallCollisions, digest)) {
         engine::Debug::Log(
             "Looks like the game data has been tampered with. Setting score to Zero. Will Attempt to load high "
@@ -38,23 +50,30 @@ void GameManager::LoadProgressRecord() {
 }
 
 void GameManager::WriteProgressRecord() {
-    PlayerPrefs::SetInt(recordKeyPrefix + ".highScore", highScore);
+    const RecordKeys& keys = recordKeys();
+    PlayerPrefs::SetInt(keys.highScore, highScore);
     gameCount = WrappingIncrement(gameCount);
-    PlayerPrefs::SetInt(recordKeyPrefix + ".gameCount", gameCount);
-    PlayerPrefs::SetInt(recordKeyPrefix + ".wallCollisions", wallCollisions);
-    PlayerPrefs::SetString(recordKeyPrefix + ".GameString", Protect(highScore, gameCount, wallCollisions));
+    PlayerPrefs::SetInt(keys.gameCount, gameCount);
+    PlayerPrefs::SetInt(keys.wallCollisions, wallCollisions);
+    PlayerPrefs::SetString(keys.digest, Protect(highScore, gameCount, wallCollisions));
 }
 
-std::string GameManager::GetSource(int score, int games, int walls) {
-    return fmt::format("s{}g{}w{} ", score, games, walls) + RecordSalt();
+void GameManager::WriteSource(std::string& out, int score, int games, int walls) {
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "s{}g{}w{} ", score, games, walls);
+    out += RecordSalt();
 }
 
 std::string GameManager::Protect(int score, int games, int walls) {
-    return Security::GetHash(Sha256(), GetSource(score, games, walls));
+    thread_local std::string source;
+    WriteSource(source, score, games, walls);
+    return Security::GetHash(Sha256(), source);
 }
 
 bool GameManager::Validate(int score, int games, int walls, std::string_view hash) {
-    return Security::VerifyHash(Sha256(), GetSource(score, games, walls), hash);
+    std::string source;
+    WriteSource(source, score, games, walls);
+    return Security::VerifyHash(Sha256(), source, hash);
 }
 
 }  // namespace SploofGame

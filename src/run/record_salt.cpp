@@ -4,9 +4,9 @@
 
 namespace SploofGame {
 
-std::string RecordSalt() {
+std::string_view RecordSalt() {
     const char* configured = std::getenv(kRecordSaltVariable);
-    return configured && *configured ? std::string(configured) : std::string(kDefaultRecordSalt);
+    return configured && *configured ? std::string_view(configured) : kDefaultRecordSalt;
 }
 
 }  // namespace SploofGame

@@ -3,7 +3,6 @@
 // fails the check under another.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace SploofGame {
@@ -12,7 +11,8 @@ inline constexpr const char* kRecordSaltVariable = "SPLOOF_RECORD_SALT";
 /// 44 ASCII characters.
 inline constexpr std::string_view kDefaultRecordSalt = "A blob of goo keeps its best score to itself";
 
-/// The variable's value when it is set and not empty, else the built-in sentence.
-std::string RecordSalt();
+/// The variable's value when it is set and not empty, else the built-in sentence (the view holds
+/// until the environment changes).
+std::string_view RecordSalt();
 
 }  // namespace SploofGame

@@ -13,6 +13,7 @@
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/small_vector.h"
 
 class b2Body;
 class b2Fixture;
@@ -95,7 +96,7 @@ private:
     PhysicsWorld2D* world_ = nullptr;   // while enabled
     Rigidbody2D* rigidbody_ = nullptr;  // the body it belongs to, if any
     b2Body* ownBody_ = nullptr;         // the body of its own, when it has no Rigidbody2D
-    std::vector<b2Fixture*> fixtures_;  // one per Box2D shape (an edge chain has several)
+    SmallVector<b2Fixture*, 4> fixtures_;  // one per Box2D shape (an edge chain has several)
     bool geometryDirty_ = false;
     ShapePlacement builtPlacement_;     // what the fixtures were built for
     const Transform* builtParent_ = nullptr;  // its object's parent then: a new one may mean a new body

@@ -37,7 +37,7 @@ bool HasOnlySensors(const b2Body& body) {
     return true;
 }
 
-bool SameLayout(const std::vector<b2Fixture*>& fixtures, const ColliderShape& shape) {
+bool SameLayout(const SmallVector<b2Fixture*, 4>& fixtures, const ColliderShape& shape) {
     if (static_cast<int>(fixtures.size()) != shape.count()) return false;
     for (int i = 0; i < shape.count(); ++i) {
         if (fixtures[static_cast<std::size_t>(i)]->GetType() != shape.shape(i).GetType()) return false;

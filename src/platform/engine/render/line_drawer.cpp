@@ -1,5 +1,7 @@
 #include "platform/engine/render/line_drawer.h"
 
+#include <vector>
+
 #include "platform/engine/core/scene_object.h"
 #include "platform/engine/render/tessellation.h"
 

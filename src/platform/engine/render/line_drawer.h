@@ -3,9 +3,8 @@
 // vertex gets the gradient's colour at its fraction of the line's length.
 #pragma once
 
-#include <vector>
-
 #include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/small_vector.h"
 #include "platform/engine/render/drawable.h"
 #include "platform/engine/render/gradient.h"
 
@@ -15,9 +14,7 @@ class LineDrawer : public Drawable {
 public:
     static void Reflect(FieldList<LineDrawer>& fields);
 
-    const std::vector<Vector3>& positions() const { return points_; }
     int positionCount() const { return static_cast<int>(points_.size()); }
-    void SetPositions(std::vector<Vector3> points) { points_ = std::move(points); }
     void SetPosition(int index, const Vector3& point);
     float width() const { return width_; }
     void SetWidth(float width) { width_ = width; }
@@ -27,7 +24,7 @@ public:
     void DrawInWorld(DrawList& out, const WorldView& view) const override;
 
 private:
-    std::vector<Vector3> points_;
+    SmallVector<Vector3, 4> points_;  // in place: a clone's copy allocates nothing
     float width_ = 0.1f;
     Gradient colorGradient_ = Gradient::Solid(Color(1.0f));
 };

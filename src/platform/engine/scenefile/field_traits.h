@@ -14,6 +14,7 @@
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/small_vector.h"
 #include "platform/engine/core/type_names.h"
 
 namespace engine {
@@ -137,6 +138,16 @@ struct FieldTraits<Ref<T>> {
 template <typename T>
 struct FieldTraits<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, const FieldReader& r) {
+        if (!j.is_array()) r.Expected("an array", j);
+        out.clear();
+        out.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) FieldTraits<T>::Read(j[i], out[i], r.At(i));
+    }
+};
+
+template <typename T, std::size_t N>
+struct FieldTraits<SmallVector<T, N>> {
+    static void Read(const nlohmann::json& j, SmallVector<T, N>& out, const FieldReader& r) {
         if (!j.is_array()) r.Expected("an array", j);
         out.clear();
         out.resize(j.size());
