@@ -1,7 +1,6 @@
 #include "effects/color_changer.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "effects/reduced_motion.h"
 #include "platform/engine/core/debug_log.h"

@@ -22,6 +22,8 @@ public:
     static constexpr int kVoices = 32;
     /// How many of the latest sounds Played() keeps.
     static constexpr std::size_t kKeptSounds = 64;
+    /// Characters of a clip's name each kept entry has room for from the start.
+    static constexpr std::size_t kClipNameRoom = 48;
 
     struct PlayedSound {
         std::string clip;          // the clip's name
@@ -32,6 +34,12 @@ public:
         double playedSeconds = 0;  // how far it has played
         bool finished() const { return playedSeconds >= duration; }
     };
+
+    /// Room for the kept sounds and a few clips' counts is made here, not while sounds play.
+    NullAudioOutput() {
+        played_.reserve(kKeptSounds);
+        clipCounts_.reserve(16);
+    }
 
     /// Gives the scene an audio system with a new null output and returns that output.
     static NullAudioOutput& Install(Scene& scene);

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+    keys_.reserve(keys.size());
+    for (const Keyframe& key : keys) keys_.push_back(key);
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }

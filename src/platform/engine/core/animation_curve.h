@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/core/small_vector.h"
+
 namespace engine {
 
 struct Keyframe {
@@ -32,10 +34,10 @@ public:
     /// The curve's value at `time`; an empty curve is 0. Allocates nothing.
     float Evaluate(float time) const;
 
-    const std::vector<Keyframe>& keys() const { return keys_; }
+    const SmallVector<Keyframe, 4>& keys() const { return keys_; }
 
 private:
-    std::vector<Keyframe> keys_;  // sorted by time
+    SmallVector<Keyframe, 4> keys_;  // sorted by time; in place up to 4, so copies allocate nothing
 };
 
 }  // namespace engine
