@@ -32,8 +32,8 @@ bool NullAudioOutput::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, 
         ++count->second;
     }
     if (played_.size() < kKeptSounds) {
-        // Room for any usual clip name, so that the entry's reuse after kKeptSounds allocates nothing.
-        played_.emplace_back().clip.reserve(kClipNameRoom);
+        played_.emplace_back().clip.swap(spareNames_.back());
+        spareNames_.pop_back();
     } else {
         // The oldest entry moves to the back and is written over, its string storage reused.
         std::rotate(played_.begin(), played_.begin() + 1, played_.end());

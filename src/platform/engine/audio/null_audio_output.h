@@ -35,10 +35,12 @@ public:
         bool finished() const { return playedSeconds >= duration; }
     };
 
-    /// Room for the kept sounds and a few clips' counts is made here, not while sounds play.
-    NullAudioOutput() {
+    /// Room for the kept sounds (their names included) and a few clips' counts is made here,
+    /// not while sounds play.
+    NullAudioOutput() : spareNames_(kKeptSounds) {
         played_.reserve(kKeptSounds);
         clipCounts_.reserve(16);
+        for (std::string& name : spareNames_) name.reserve(kClipNameRoom);
     }
 
     /// Gives the scene an audio system with a new null output and returns that output.
@@ -60,6 +62,7 @@ public:
 private:
     std::vector<PlayedSound> played_;
     std::vector<std::pair<std::string, std::int64_t>> clipCounts_;
+    std::vector<std::string> spareNames_;  // name storage for the entries played_ has yet to make
     std::array<double, kVoices> voiceEnds_{};  // output time at which each voice falls free
     std::int64_t playCount_ = 0;
     double time_ = 0.0;
