@@ -25,10 +25,13 @@ void PlatformSpawner::Reflect(engine::FieldList<PlatformSpawner>& fields) {
 
 namespace {
 constexpr std::size_t kTemplatesNeeded = 5;  // the difficulty table names templates 0 to 4
+// Room made at start for a long run's platforms, so that spawning does not grow the list.
+constexpr std::size_t kPlatformsReserved = 256;
 }  // namespace
 
 void PlatformSpawner::Start() {
     startYHeight = currentYHeight;
+    instantiatedPlatforms.reserve(kPlatformsReserved);
     if (platforms.size() < kTemplatesNeeded) {
         engine::Debug::Log("PlatformSpawner: needs {} platform templates, has {}; spawns nothing", kTemplatesNeeded,
                            platforms.size());
