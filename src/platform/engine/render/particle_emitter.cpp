@@ -39,6 +39,9 @@ void ParticleEmitter::Play() {
     const float baseAngle = std::atan2(up.y, up.x);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const int count = std::max(count_, 0);
+    // One growth for the whole burst, not one per doubling.
+    const std::size_t needed = particles_.size() + static_cast<std::size_t>(count);
+    if (needed > particles_.capacity()) particles_.reserve(std::max(needed, 2 * particles_.capacity()));
     for (int i = 0; i < count; ++i) {
         const float angle = baseAngle + (unit(random_) - 0.5f) * spread_ * kDegToRad;
         const float speed = speed_ * (0.5f + 0.5f * unit(random_));
