@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 template <typename Key, typename Value, typename Get>
-Value Sample(const GradientKeys<Key>& keys, float t, Value fallback, Get get) {
+Value Sample(const SmallVector<Key, kMaxGradientKeys>& keys, float t, Value fallback, Get get) {
     if (keys.empty()) return fallback;
     if (t <= keys.front().time) return get(keys.front());
     if (t >= keys.back().time) return get(keys.back());

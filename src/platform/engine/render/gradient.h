@@ -1,16 +1,14 @@
 // A colour gradient over 0..1: colour keys and alpha keys, each interpolated linearly between
 // its keys and held beyond the first and last. Line drawers colour their vertices with it.
-// The keys are held in place (at most kMaxGradientKeys of each kind), so that copying a
-// gradient, as every clone of a template does, allocates nothing.
+// The keys are held in place (scene files give at most kMaxGradientKeys of each kind), so that
+// copying a gradient, as every clone of a template does, allocates nothing.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <initializer_list>
-#include <stdexcept>
 
-#include "platform/engine/scenefile/field_traits.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/small_vector.h"
+#include "platform/engine/scenefile/field_traits.h"
 
 namespace engine {
 
@@ -26,37 +24,9 @@ struct GradientAlphaKey {
 
 inline constexpr std::size_t kMaxGradientKeys = 8;
 
-/// Up to kMaxGradientKeys keys of one kind, in order.
-template <typename Key>
-class GradientKeys {
-public:
-    GradientKeys() = default;
-    GradientKeys(std::initializer_list<Key> keys) {
-        for (const Key& key : keys) push_back(key);
-    }
-
-    void push_back(const Key& key) {
-        if (count_ == kMaxGradientKeys) throw std::length_error("a gradient holds at most 8 keys of each kind");
-        keys_[count_++] = key;
-    }
-    std::size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
-    const Key& operator[](std::size_t i) const { return keys_[i]; }
-    Key* begin() { return keys_.data(); }
-    Key* end() { return keys_.data() + count_; }
-    const Key* begin() const { return keys_.data(); }
-    const Key* end() const { return keys_.data() + count_; }
-    const Key& front() const { return keys_[0]; }
-    const Key& back() const { return keys_[count_ - 1]; }
-
-private:
-    std::array<Key, kMaxGradientKeys> keys_{};
-    std::size_t count_ = 0;
-};
-
 struct Gradient {
-    GradientKeys<GradientColorKey> colorKeys;  // sorted by time
-    GradientKeys<GradientAlphaKey> alphaKeys;  // sorted by time
+    SmallVector<GradientColorKey, kMaxGradientKeys> colorKeys;  // sorted by time
+    SmallVector<GradientAlphaKey, kMaxGradientKeys> alphaKeys;  // sorted by time
 
     /// One colour (and its alpha) everywhere.
     static Gradient Solid(Color color);
