@@ -13,14 +13,13 @@ ENGINE_REGISTER_COMPONENT(ColorChanger, "ColorChanger")
 void ColorChanger::Start() { StartCoroutine(LerpColor()); }
 
 engine::Color ColorChanger::RandomColorFromList(const engine::Color& current) const {
-    Palette list = colours;
-    std::size_t count = list.size();
-    const auto same = std::find(list.begin(), list.end(), current);
-    if (same != list.end()) {
-        std::copy(same + 1, list.end(), same);
-        --count;
-    }
-    return list[static_cast<std::size_t>(engine::Random::Presentation().Range(0, static_cast<int>(count)))];
+    // A pick among the other colours: the current one, when listed, is stepped over.
+    const auto same = std::find(colours.begin(), colours.end(), current);
+    const bool listed = same != colours.end();
+    const int others = static_cast<int>(colours.size()) - (listed ? 1 : 0);
+    auto pick = static_cast<std::size_t>(engine::Random::Presentation().Range(0, others));
+    if (listed && pick >= static_cast<std::size_t>(same - colours.begin())) ++pick;
+    return colours[pick];
 }
 
 engine::Task ColorChanger::LerpColor() {
