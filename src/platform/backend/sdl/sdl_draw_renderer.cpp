@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text texture unused this long is dropped
 constexpr int kMaxFontSize = 512;
 constexpr int kTextSettleFrames = 30;  // frames at one new size before a text is rendered at it
-constexpr int kGlyphsSettleFrames = 3;  // frames in a row at a size before glyphs are rendered at it
+constexpr int kGlyphsSettleFrames = 30;  // frames in a row at a size before glyphs are rendered at it
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -309,18 +309,36 @@ SDL_FRect LineTarget(const engine::TextRun& run, float width, float height, bool
 
 SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file, int size) {
     if (auto it = glyphs_.find(std::pair<std::string_view, int>(file, size)); it != glyphs_.end()) return &it->second;
-    // A size that keeps changing (a label's pop) is drawn scaled from the nearest size at hand
-    // when that is near enough; one that stays gets glyphs of its own.
+    // A size that keeps changing (a label's pop, a panel growing in) is drawn scaled from the
+    // nearest size at hand; one that stays gets glyphs of its own.
     FontGlyphs* nearest = nullptr;
     for (auto it = glyphs_.lower_bound(std::pair<std::string_view, int>(file, 0)); it != glyphs_.end() && it->first.first == file;
          ++it) {
         if (!nearest || std::abs(it->second.size - size) < std::abs(nearest->size - size)) nearest = &it->second;
     }
-    const bool near = nearest && std::abs(nearest->size - size) * 10 <= size;  // scaled by 10% at most
-    if (near && !Settled(file, size)) return nearest;
+    if (nearest && !Settled(file, size)) return nearest;
+    FontGlyphs* made = MakeGlyphs(file, size);
+    return made ? made : nearest;
+}
+
+SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::MakeGlyphs(const std::string& file, int size) {
     TTF_Font* font = FontFor(file, size);
-    if (!font) return nearest;
-    return &glyphs_.emplace(std::make_pair(file, size), FontGlyphs{std::make_unique<GlyphCache>(*font), size}).first->second;
+    if (!font) return nullptr;
+    FontGlyphs& made =
+        glyphs_.emplace(std::make_pair(file, size), FontGlyphs{std::make_unique<GlyphCache>(*font), size}).first->second;
+    made.cache->Width("0123456789");
+    return &made;
+}
+
+void SdlDrawRenderer::PrepareTexts(const engine::DrawList& texts) {
+    if (!software_) return;
+    for (const engine::TextRun& run : texts.texts()) {
+        if (!(run.pixelSize >= 1.0f)) continue;
+        const int size = std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
+        auto it = glyphs_.find(std::pair<std::string_view, int>(run.fontFile, size));
+        FontGlyphs* glyphs = it != glyphs_.end() ? &it->second : MakeGlyphs(run.fontFile, size);
+        if (glyphs) glyphs->cache->Width(run.text);
+    }
 }
 
 bool SdlDrawRenderer::Settled(std::string_view file, int size) {

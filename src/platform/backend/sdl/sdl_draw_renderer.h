@@ -45,6 +45,9 @@ public:
 
     /// Draws `list` into `viewport` (target pixels) of the renderer's whole target.
     void Render(const engine::DrawList& list, const SDL_Rect& viewport);
+    /// Readies the glyphs the list's texts need at their sizes, and the digits, so that
+    /// showing those texts later renders nothing (software rendering only).
+    void PrepareTexts(const engine::DrawList& texts);
 
 private:
     struct SpriteTexture {
@@ -105,9 +108,12 @@ private:
         int size;  // the font size its glyphs were rendered at
     };
     /// The glyphs of the font to draw it at `size` with: of that size when there are, when the
-    /// size has been asked for long enough or when no size near it has glyphs; else of the
+    /// size has been asked for long enough or when the font has no glyphs yet; else of the
     /// nearest size.
     FontGlyphs* GlyphsFor(const std::string& file, int size);
+    /// New glyphs of the font at `size`, the digits rendered already (a counting label shows
+    /// them all sooner or later); null when the font cannot be opened.
+    FontGlyphs* MakeGlyphs(const std::string& file, int size);
     /// Whether the font has been asked for at `size` for a few frames in a row.
     bool Settled(std::string_view file, int size);
     void DrawGlyphs(const engine::TextRun& run, int size, SDL_Surface& target, const SDL_Rect& viewport);

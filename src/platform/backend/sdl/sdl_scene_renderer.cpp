@@ -20,7 +20,14 @@ SDL_Rect SdlSceneRenderer::Viewport() const {
 
 void SdlSceneRenderer::Draw(const engine::Scene& scene) {
     const SDL_Rect viewport = Viewport();
-    engine::DrawScene(scene, {static_cast<float>(viewport.w), static_cast<float>(viewport.h)}, list_);
+    const engine::Vector2 viewSize{static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+    if (&scene != preparedScene_ || viewport.w != preparedView_.w || viewport.h != preparedView_.h) {
+        engine::DrawSceneTexts(scene, viewSize, list_);
+        draw_.PrepareTexts(list_);
+        preparedScene_ = &scene;
+        preparedView_ = viewport;
+    }
+    engine::DrawScene(scene, viewSize, list_);
     draw_.Render(list_, viewport);
 }
 

@@ -37,6 +37,10 @@ private:
     SDL_Renderer* renderer_;
     SdlDrawRenderer draw_;
     engine::DrawList list_;
+    // The scene and view size whose texts were last readied: a new scene or size readies them
+    // again, all in its first frame.
+    const engine::Scene* preparedScene_ = nullptr;
+    SDL_Rect preparedView_{};
 };
 
 class SdlRenderSystem : public engine::SceneSystem {

@@ -1,6 +1,20 @@
 #include "platform/engine/render/draw_list.h"
 
 namespace engine {
+namespace {
+constexpr std::size_t kBatches = 32, kBatchVertices = 512, kTexts = 32, kTextCharacters = 64;
+}  // namespace
+
+DrawList::DrawList() : items_(ReservedVector<Item>(4 * kBatches)), batches_(kBatches), texts_(kTexts) {
+    for (GeometryBatch& batch : batches_) {
+        batch.vertices.reserve(kBatchVertices);
+        batch.indices.reserve(2 * kBatchVertices);
+    }
+    for (TextRun& run : texts_) {
+        run.text.reserve(kTextCharacters);
+        run.fontFile.reserve(kTextCharacters);
+    }
+}
 
 void DrawList::Reset(Vector2 viewSize, Color clearColor) {
     viewSize_ = viewSize;

@@ -58,12 +58,28 @@ struct GeometryBatch {
     void AddTriangle(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
 };
 
+/// A vector with room for `count` values, for the drawing code's scratch storage: made once with
+/// room for the largest frames and shapes drawn, so that drawing does not grow it.
+template <typename T>
+std::vector<T> ReservedVector(std::size_t count) {
+    std::vector<T> values;
+    values.reserve(count);
+    return values;
+}
+
+/// Room in scratch storage for the points of the largest outline or line drawn.
+inline constexpr std::size_t kScratchPoints = 1024;
+
 class DrawList {
 public:
     struct Item {
         enum class Kind { Geometry, Text } kind;
         std::size_t index;  // into geometry() or texts()
     };
+
+    /// Makes room for a busy frame (the game's use about 30 batches of at most 400 vertices
+    /// and 15 texts), so that the first frames do not grow the storage one by one.
+    DrawList();
 
     void Reset(Vector2 viewSize, Color clearColor);
 

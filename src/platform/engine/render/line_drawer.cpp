@@ -23,9 +23,9 @@ void LineDrawer::SetPosition(int index, const Vector3& point) {
 
 void LineDrawer::DrawInWorld(DrawList& out, const WorldView& view) const {
     if (points_.size() < 2) return;
-    thread_local std::vector<Vector3> world;
-    thread_local std::vector<Vector2> pixels;
-    thread_local std::vector<Color> colors;
+    thread_local std::vector<Vector3> world = ReservedVector<Vector3>(kScratchPoints);
+    thread_local std::vector<Vector2> pixels = ReservedVector<Vector2>(kScratchPoints);
+    thread_local std::vector<Color> colors = ReservedVector<Color>(kScratchPoints);
     world.clear();
     pixels.clear();
     colors.clear();

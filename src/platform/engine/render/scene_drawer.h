@@ -12,4 +12,9 @@ class Scene;
 /// Fills `out` (reset first) for a game view of `viewSize` pixels.
 void DrawScene(const Scene& scene, Vector2 viewSize, DrawList& out);
 
+/// Fills `out` (reset first) with the text runs only of every text label in the scene, shown or
+/// hidden, where the view would show them or not, at the sizes they would be drawn at now: for
+/// readying a renderer's fonts before the labels first show.
+void DrawSceneTexts(const Scene& scene, Vector2 viewSize, DrawList& out);
+
 }  // namespace engine

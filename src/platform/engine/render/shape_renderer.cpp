@@ -33,7 +33,9 @@ void ShapeRenderer::DrawInWorld(DrawList& out, const WorldView& view) const {
     const Vector2 half = size_ * 0.5f;
     const Vector3 scale = glm::abs(transform().lossyScale());
     const float pixelRadius = std::max(half.x * scale.x, half.y * scale.y) * view.pixelsPerUnit();
-    thread_local std::vector<Vector2> outline, pixels, uvs;
+    thread_local std::vector<Vector2> outline = ReservedVector<Vector2>(kScratchPoints),
+                                      pixels = ReservedVector<Vector2>(kScratchPoints),
+                                      uvs = ReservedVector<Vector2>(kScratchPoints);
     switch (shape_) {
         case ShapeKind::Circle:
             tessellation::EllipseOutline(half, tessellation::SegmentsForRadius(pixelRadius), outline);

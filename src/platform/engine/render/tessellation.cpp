@@ -96,7 +96,8 @@ void FillConvex(DrawList& out, const std::shared_ptr<const Sprite>& texture, std
     if (outline.size() < 3 || !out.InView(Bounds(outline, kFringe))) return;
     // Repeated points (a pill's straight sides have no length) would make zero-area triangles,
     // which rasterisers draw as lines.
-    thread_local std::vector<Vector2> kept, keptUvs;
+    thread_local std::vector<Vector2> kept = ReservedVector<Vector2>(kScratchPoints),
+                                      keptUvs = ReservedVector<Vector2>(kScratchPoints);
     kept.clear();
     keptUvs.clear();
     const bool textured = texture && outlineUvs.size() == outline.size();
@@ -117,7 +118,7 @@ void FillConvex(DrawList& out, const std::shared_ptr<const Sprite>& texture, std
     centre /= static_cast<float>(n);
 
     // Outward unit normal of each edge i -> i+1.
-    thread_local std::vector<Vector2> normals;
+    thread_local std::vector<Vector2> normals = ReservedVector<Vector2>(kScratchPoints);
     normals.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2 a = points[i], b = points[(i + 1) % n];
@@ -128,7 +129,7 @@ void FillConvex(DrawList& out, const std::shared_ptr<const Sprite>& texture, std
     for (std::size_t i = 0; i < n; ++i) {  // degenerate edges take their neighbour's normal
         if (normals[i] == Vector2(0.0f)) normals[i] = normals[(i + n - 1) % n];
     }
-    thread_local std::vector<Vector2> offsets;
+    thread_local std::vector<Vector2> offsets = ReservedVector<Vector2>(kScratchPoints);
     offsets.resize(n);
     for (std::size_t i = 0; i < n; ++i) offsets[i] = Miter(normals[(i + n - 1) % n], normals[i]) * (kFringe * 0.5f);
     auto uvAt = [&](std::size_t i) { return textured ? uvs[i] : Vector2(0.0f); };
@@ -172,8 +173,8 @@ void FillConvex(DrawList& out, const std::shared_ptr<const Sprite>& texture, std
 
 void StrokePolyline(DrawList& out, std::span<const Vector2> points, std::span<const Color> colors, float width) {
     if (points.size() < 2 || !(width > 0.0f) || !out.InView(Bounds(points, width + kFringe))) return;
-    thread_local std::vector<Vector2> kept;
-    thread_local std::vector<Color> keptColors;
+    thread_local std::vector<Vector2> kept = ReservedVector<Vector2>(kScratchPoints);
+    thread_local std::vector<Color> keptColors = ReservedVector<Color>(kScratchPoints);
     kept.clear();
     keptColors.clear();
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -187,7 +188,7 @@ void StrokePolyline(DrawList& out, std::span<const Vector2> points, std::span<co
     const float fade = std::min(width, 1.0f);
     const float inner = std::max(width * 0.5f - kFringe * 0.5f, 0.0f);
     const float outer = std::max(width, 1.0f) * 0.5f + kFringe * 0.5f;
-    thread_local std::vector<Vector2> miters;
+    thread_local std::vector<Vector2> miters = ReservedVector<Vector2>(kScratchPoints);
     miters.resize(n);
     bool opaque = inner > 0.0f && fade >= 1.0f;
     for (std::size_t i = 0; i < n; ++i) {

@@ -29,7 +29,9 @@ void Image::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const 
     if (!(std::abs(half.x) > 0.0f) || !(std::abs(half.y) > 0.0f)) return;
     const float cornerPixels = cornerRadius_ * placement.pixelsPerUnit;
     const int steps = cornerRadius_ > 0.0f ? std::max(3, tessellation::SegmentsForRadius(cornerPixels) / 4) : 0;
-    thread_local std::vector<Vector2> outline, pixels, uvs;
+    thread_local std::vector<Vector2> outline = ReservedVector<Vector2>(kScratchPoints),
+                                      pixels = ReservedVector<Vector2>(kScratchPoints),
+                                      uvs = ReservedVector<Vector2>(kScratchPoints);
     tessellation::RoundedRectOutline(half, cornerRadius_, steps, outline);
     pixels.clear();
     uvs.clear();
