@@ -29,6 +29,14 @@ int GlyphCache::Width(std::string_view utf8) {
     return right - left;
 }
 
+bool GlyphCache::Holds(std::string_view utf8) const {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t codepoint = NextCodePoint(utf8, at);
+        if (codepoint < ascii_.size() ? !asciiMade_[codepoint] : !others_.contains(codepoint)) return false;
+    }
+    return true;
+}
+
 const GlyphCache::Glyph* GlyphCache::Find(char32_t codepoint) {
     Glyph* glyph = nullptr;
     if (codepoint < ascii_.size()) {

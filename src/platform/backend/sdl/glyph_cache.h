@@ -40,6 +40,8 @@ public:
     template <typename Draw>
     void Lay(std::string_view utf8, Draw&& draw);
     int height() const { return height_; }
+    /// Whether every glyph of the line has been rendered (or found missing) already.
+    bool Holds(std::string_view utf8) const;
 
 private:
     /// The glyph, rendered on first use; null when the font cannot render it.

@@ -307,16 +307,22 @@ SDL_FRect LineTarget(const engine::TextRun& run, float width, float height, bool
 }
 }  // namespace
 
-SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file, int size) {
+SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file, int size, std::string_view text) {
     if (auto it = glyphs_.find(std::pair<std::string_view, int>(file, size)); it != glyphs_.end()) return &it->second;
     // A size that keeps changing (a label's pop, a panel growing in) is drawn scaled from the
-    // nearest size at hand; one that stays gets glyphs of its own.
+    // nearest size at hand, preferably one that renders nothing new; one that stays gets glyphs
+    // of its own.
     FontGlyphs* nearest = nullptr;
+    FontGlyphs* nearestHolding = nullptr;
+    const auto nearer = [size](const FontGlyphs& glyphs, const FontGlyphs* than) {
+        return !than || std::abs(glyphs.size - size) < std::abs(than->size - size);
+    };
     for (auto it = glyphs_.lower_bound(std::pair<std::string_view, int>(file, 0)); it != glyphs_.end() && it->first.first == file;
          ++it) {
-        if (!nearest || std::abs(it->second.size - size) < std::abs(nearest->size - size)) nearest = &it->second;
+        if (nearer(it->second, nearest)) nearest = &it->second;
+        if (nearer(it->second, nearestHolding) && it->second.cache->Holds(text)) nearestHolding = &it->second;
     }
-    if (nearest && !Settled(file, size)) return nearest;
+    if (nearest && !Settled(file, size)) return nearestHolding ? nearestHolding : nearest;
     FontGlyphs* made = MakeGlyphs(file, size);
     return made ? made : nearest;
 }
@@ -359,7 +365,7 @@ bool SdlDrawRenderer::Settled(std::string_view file, int size) {
 }
 
 void SdlDrawRenderer::DrawGlyphs(const engine::TextRun& run, int size, SDL_Surface& target, const SDL_Rect& viewport) {
-    FontGlyphs* glyphs = GlyphsFor(run.fontFile, size);
+    FontGlyphs* glyphs = GlyphsFor(run.fontFile, size, run.text);
     if (!glyphs) return;
     GlyphCache& cache = *glyphs->cache;
     const int lineWidth = cache.Width(run.text);
