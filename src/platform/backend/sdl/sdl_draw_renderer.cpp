@@ -308,10 +308,11 @@ SDL_FRect LineTarget(const engine::TextRun& run, float width, float height, bool
 }  // namespace
 
 SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file, int size, std::string_view text) {
-    if (auto it = glyphs_.find(std::pair<std::string_view, int>(file, size)); it != glyphs_.end()) return &it->second;
+    const auto exact = glyphs_.find(std::pair<std::string_view, int>(file, size));
+    if (exact != glyphs_.end() && exact->second.cache->Holds(text)) return &exact->second;
     // A size that keeps changing (a label's pop, a panel growing in) is drawn scaled from the
-    // nearest size at hand, preferably one that renders nothing new; one that stays gets glyphs
-    // of its own.
+    // nearest glyphs that hold the text already, so that passing through sizes renders nothing;
+    // a size that stays gets glyphs of its own.
     FontGlyphs* nearest = nullptr;
     FontGlyphs* nearestHolding = nullptr;
     const auto nearer = [size](const FontGlyphs& glyphs, const FontGlyphs* than) {
@@ -322,7 +323,10 @@ SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file,
         if (nearer(it->second, nearest)) nearest = &it->second;
         if (nearer(it->second, nearestHolding) && it->second.cache->Holds(text)) nearestHolding = &it->second;
     }
-    if (nearest && !Settled(file, size)) return nearestHolding ? nearestHolding : nearest;
+    const bool settled = Settled(file, size);
+    if (!settled && nearestHolding) return nearestHolding;
+    if (exact != glyphs_.end()) return &exact->second;
+    if (!settled && nearest) return nearest;
     FontGlyphs* made = MakeGlyphs(file, size);
     return made ? made : nearest;
 }

@@ -107,9 +107,9 @@ private:
         std::unique_ptr<GlyphCache> cache;
         int size;  // the font size its glyphs were rendered at
     };
-    /// The glyphs of the font to draw `text` at `size` with: of that size when there are, when
-    /// the size has been asked for long enough or when the font has no glyphs yet; else of the
-    /// nearest size that holds the text's glyphs already, or failing that of the nearest size.
+    /// The glyphs of the font to draw `text` at `size` with: of that size when they hold the
+    /// text already, when the size has been asked for long enough or when the font has no
+    /// glyphs yet; else of the nearest size that holds the text, or failing that the nearest.
     FontGlyphs* GlyphsFor(const std::string& file, int size, std::string_view text);
     /// New glyphs of the font at `size`, the digits rendered already (a counting label shows
     /// them all sooner or later); null when the font cannot be opened.

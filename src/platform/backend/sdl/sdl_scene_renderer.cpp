@@ -21,10 +21,12 @@ SDL_Rect SdlSceneRenderer::Viewport() const {
 void SdlSceneRenderer::Draw(const engine::Scene& scene) {
     const SDL_Rect viewport = Viewport();
     const engine::Vector2 viewSize{static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
-    if (&scene != preparedScene_ || viewport.w != preparedView_.w || viewport.h != preparedView_.h) {
+    if (&scene != preparedScene_ || scene.sourceFile() != preparedFile_ || viewport.w != preparedView_.w ||
+        viewport.h != preparedView_.h) {
         engine::DrawSceneTexts(scene, viewSize, list_);
         draw_.PrepareTexts(list_);
         preparedScene_ = &scene;
+        preparedFile_ = scene.sourceFile();
         preparedView_ = viewport;
     }
     engine::DrawScene(scene, viewSize, list_);

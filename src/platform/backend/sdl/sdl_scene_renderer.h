@@ -37,9 +37,10 @@ private:
     SDL_Renderer* renderer_;
     SdlDrawRenderer draw_;
     engine::DrawList list_;
-    // The scene and view size whose texts were last readied: a new scene or size readies them
-    // again, all in its first frame.
+    // The scene (object and file) and view size whose texts were last readied: another scene
+    // or size readies them again, all in its first frame.
     const engine::Scene* preparedScene_ = nullptr;
+    std::string preparedFile_;
     SDL_Rect preparedView_{};
 };
 
