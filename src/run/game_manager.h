@@ -63,7 +63,8 @@ private:
     const RecordKeys& recordKeys();
     // The digested text, written into `out` (its storage reused).
     static void WriteSource(std::string& out, int score, int games, int walls);
-    static std::string Protect(int score, int games, int walls);
+    // The record's digest, into recordDigest_.
+    void Protect(int score, int games, int walls);
     static bool Validate(int score, int games, int walls, std::string_view hash);
 
     int score = 0;
@@ -86,6 +87,9 @@ private:
     std::string recordKeyPrefix = "Sploof";
     RecordKeys recordKeys_;
     bool recordKeysMade_ = false;
+    // The digested text and the digest of the last record written, their storage reused.
+    std::string recordSource_;
+    std::string recordDigest_;
     // Whether this course's high score goes to the leaderboard and is taken back from it.
     bool reportsToLeaderboard = true;
 };

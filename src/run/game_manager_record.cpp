@@ -41,6 +41,10 @@ void GameManager::LoadProgressRecord() {
     gameCount = PlayerPrefs::GetInt(keys.gameCount, gameCount);
     wallCollisions = PlayerPrefs::GetInt(keys.wallCollisions, wallCollisions);
     const std::string digest = PlayerPrefs::GetString(keys.digest, "");
+    // The record's texts get their room now rather than at the first game over.
+    WriteSource(recordSource_, highScore, gameCount, wallCollisions);
+    recordSource_.reserve(recordSource_.size() + 3 * 10);  // room for longer counters
+    recordDigest_.reserve(2 * crypto::HashAlgorithm::kMaxDigestBytes);
     if (!Validate(highScore, gameCount, wallCollisions, digest)) {
         engine::Debug::Log(
             "Looks like the game data has been tampered with. Setting score to Zero. Will Attempt to load high "
@@ -55,7 +59,8 @@ void GameManager::WriteProgressRecord() {
     gameCount = WrappingIncrement(gameCount);
     PlayerPrefs::SetInt(keys.gameCount, gameCount);
     PlayerPrefs::SetInt(keys.wallCollisions, wallCollisions);
-    PlayerPrefs::SetString(keys.digest, Protect(highScore, gameCount, wallCollisions));
+    Protect(highScore, gameCount, wallCollisions);
+    PlayerPrefs::SetString(keys.digest, recordDigest_);
 }
 
 void GameManager::WriteSource(std::string& out, int score, int games, int walls) {
@@ -64,10 +69,9 @@ void GameManager::WriteSource(std::string& out, int score, int games, int walls)
     out += RecordSalt();
 }
 
-std::string GameManager::Protect(int score, int games, int walls) {
-    thread_local std::string source;
-    WriteSource(source, score, games, walls);
-    return Security::GetHash(Sha256(), source);
+void GameManager::Protect(int score, int games, int walls) {
+    WriteSource(recordSource_, score, games, walls);
+    Security::GetHash(Sha256(), recordSource_, recordDigest_);
 }
 
 bool GameManager::Validate(int score, int games, int walls, std::string_view hash) {

@@ -107,10 +107,12 @@ TEST_F(LocalGameServicesTest, AchievementsUnlockOnceWithOneToastRevealAndProgres
     games_->UnlockAchievement("A Goo-d Start!");
     games_->UnlockAchievement("A Goo-d Start!");
     Frames(1);
-    ASSERT_NE(scene_->Find("Toast"), nullptr);
+    ASSERT_NE(games_->toast(), nullptr);
+    EXPECT_EQ(games_->toast(), scene_->Find("Toast"));
     EXPECT_EQ(Text("Toast/Panel/Name"), "A Goo-d Start!");
     Seconds(LocalGameServicesClient::kToastSeconds + 0.1);
-    EXPECT_EQ(scene_->Find("Toast"), nullptr) << "one toast for the two unlocks, then gone";
+    EXPECT_EQ(games_->toast(), nullptr) << "one toast for the two unlocks, then gone";
+    EXPECT_FALSE(scene_->Find("Toast")->activeSelf());
 
     Debug::StartCapture();
     games_->UnlockAchievement("Not An Achievement");
@@ -121,23 +123,28 @@ TEST_F(LocalGameServicesTest, AchievementsUnlockOnceWithOneToastRevealAndProgres
     games_->ReportAchievementProgress("Welcome!", 50.0);
     games_->ReportAchievementProgress("Welcome!", 20.0);  // never lowered
     Frames(2);
-    EXPECT_EQ(scene_->Find("Toast"), nullptr);
+    EXPECT_EQ(games_->toast(), nullptr);
     games_->Flush();
     Json file = Json::parse(ReadText(folder_.services() / "achievements.json"));
     EXPECT_EQ(file["CgkIq5v7sPwREAIQAQ"]["state"], "unlocked");
     EXPECT_EQ(file["CgkIq5v7sPwREAIQAQ"]["unlockedOn"], "2026-12-23");
     EXPECT_EQ(file["CgkIq5v7sPwREAIQBg"]["state"], "revealed");
     EXPECT_EQ(file["CgkIq5v7sPwREAIQBw"]["percent"], 50.0);
+    EXPECT_EQ(file.size(), 3u) << "only the achievements that changed are written: " << file.dump();
 
+    // The same toast shows the next unlock, with its own name.
+    engine::SceneObject* firstToast = scene_->Find("Toast");
     games_->ReportAchievementProgress("Welcome!", 100.0);
     Frames(1);
+    EXPECT_EQ(games_->toast(), firstToast);
+    EXPECT_TRUE(firstToast->activeSelf());
     EXPECT_EQ(Text("Toast/Panel/Name"), "Welcome!");
 
     Restart();  // a new launch: an unlocked achievement stays unlocked and shows no toast again
     SignIn();
     games_->UnlockAchievement("A Goo-d Start!");
     Frames(2);
-    EXPECT_EQ(scene_->Find("Toast"), nullptr);
+    EXPECT_EQ(games_->toast(), nullptr);
 }
 
 TEST_F(LocalGameServicesTest, ScreensAreOverlaysThatHoldTheTouchesUntilClosed) {

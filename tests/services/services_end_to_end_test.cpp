@@ -57,7 +57,8 @@ protected:
         for (int i = 0; i < kMaxFrames && !done(); ++i) {
             Frames(1);
             engine::SceneObject* toast = scene_->Find("Toast/Panel/Name");
-            const std::string name = toast ? toast->GetComponent<engine::TextLabel>()->text() : "";
+            const bool shown = toast && games_->toast();
+            const std::string name = shown ? toast->GetComponent<engine::TextLabel>()->text() : "";
             if (name != lastToast_ && !name.empty()) toasts.push_back(name);
             lastToast_ = name;
         }

@@ -27,6 +27,7 @@ const Color kDim{1.0f, 1.0f, 1.0f, 0.6f};
 }  // namespace
 
 LocalAdsClient::LocalAdsClient(const std::filesystem::path& dataDir) : file_(dataDir / "services" / "ads.json") {
+    file_.MakeRoom(text_);
     const nlohmann::json document = file_.LoadObject();
     if (document.is_null() || !document.contains("consent")) return;
     const nlohmann::json& consent = document["consent"];
@@ -48,7 +49,7 @@ void LocalAdsClient::ShowInterstitialAd() {
 }
 
 SubscriptionToken LocalAdsClient::SubscribeInterstitialAdCompleted(InterstitialCompletedHandler handler) {
-    handlers_[++lastToken_] = std::move(handler);
+    handlers_[++lastToken_] = std::make_shared<const InterstitialCompletedHandler>(std::move(handler));
     return lastToken_;
 }
 
@@ -142,9 +143,14 @@ void LocalAdsClient::Close() {
     state_ = State::Loading;
     loadLeft_ = kLoadSeconds;
     queue_.Post([this] {
-        const auto handlers = handlers_;
-        for (const auto& [token, handler] : handlers) {
-            if (handlers_.contains(token)) handler(kNetwork, kPlacement);
+        // A handler may subscribe or unsubscribe: the handlers held now are called in turn,
+        // each only while it is still subscribed, and each kept alive through its own call.
+        const SubscriptionToken newest = lastToken_;
+        for (auto next = handlers_.begin(); next != handlers_.end() && next->first <= newest;) {
+            const SubscriptionToken token = next->first;
+            const std::shared_ptr<const InterstitialCompletedHandler> handler = next->second;
+            (*handler)(kNetwork, kPlacement);
+            next = handlers_.upper_bound(token);
         }
     });
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -63,7 +64,7 @@ private:
     std::string text_;  // the file's document, reused from one write to the next
     std::optional<bool> consent_;
     gameservices::MainThreadQueue queue_;
-    std::map<SubscriptionToken, InterstitialCompletedHandler> handlers_;
+    std::map<SubscriptionToken, std::shared_ptr<const InterstitialCompletedHandler>> handlers_;
     SubscriptionToken lastToken_ = 0;
     State state_ = State::Loading;
     double loadLeft_ = kLoadSeconds;

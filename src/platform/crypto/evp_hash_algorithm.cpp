@@ -32,15 +32,14 @@ EvpHashAlgorithm::EvpHashAlgorithm(const char* name)
 
 EvpHashAlgorithm::~EvpHashAlgorithm() { EVP_MD_free(md_); }
 
-std::vector<std::uint8_t> EvpHashAlgorithm::Digest(std::span<const std::uint8_t> bytes) const {
-    std::vector<std::uint8_t> digest(static_cast<std::size_t>(EVP_MD_get_size(md_)));
+std::size_t EvpHashAlgorithm::Digest(std::span<const std::uint8_t> bytes, DigestBytes& digest) const {
+    static_assert(kMaxDigestBytes >= EVP_MAX_MD_SIZE);
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, md_, nullptr) != 1) {
         throw std::runtime_error(std::string("crypto: ") + name_ +
                                  " digest failed: " + TakeOpenSslError());
     }
-    digest.resize(length);
-    return digest;
+    return length;
 }
 
 }  // namespace crypto

@@ -18,7 +18,7 @@ protected:
     explicit EvpHashAlgorithm(const char* name);
 
 private:
-    std::vector<std::uint8_t> Digest(std::span<const std::uint8_t> bytes) const override;
+    std::size_t Digest(std::span<const std::uint8_t> bytes, DigestBytes& digest) const override;
 
     const char* name_;
     evp_md_st* md_;

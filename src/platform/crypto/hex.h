@@ -8,5 +8,7 @@
 namespace crypto {
 
 std::string ToHexLower(std::span<const std::uint8_t> bytes);
+/// As ToHexLower, appended to `out`.
+void AppendHexLower(std::span<const std::uint8_t> bytes, std::string& out);
 
 }  // namespace crypto

@@ -222,6 +222,13 @@ void Scene::SetParent(SceneObject& child, SceneObject* parent, bool worldPositio
     if (!wasActive && nowActive) Activate(child);
 }
 
+void Scene::SetAsLastSibling(SceneObject& object) {
+    Transform& t = object.transform_;
+    auto& siblings = t.parent_ ? t.parent_->children_ : roots_;
+    const auto at = std::find(siblings.begin(), siblings.end(), &t);
+    if (at != siblings.end()) std::rotate(at, at + 1, siblings.end());
+}
+
 void Scene::Unlink(SceneObject& object) {
     Transform& t = object.transform_;
     auto& siblings = t.parent_ ? t.parent_->children_ : roots_;

@@ -63,6 +63,9 @@ public:
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
     void SetParent(SceneObject& child, SceneObject* parent, bool worldPositionStays = true);
+    /// Moves the object after its siblings (the roots, or its parent's children), so that it
+    /// is drawn over them.
+    void SetAsLastSibling(SceneObject& object);
 
     /// By path of names from a root: "Canvas/Popup/Play".
     SceneObject* Find(std::string_view path) const;

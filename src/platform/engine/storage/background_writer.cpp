@@ -16,6 +16,13 @@ BackgroundWriter::~BackgroundWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
+void BackgroundWriter::Reserve(std::size_t bytes) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !hasPending_ && !busy_; });  // the thread holds inFlight_ while busy
+    pending_.reserve(bytes);
+    inFlight_.reserve(bytes);
+}
+
 void BackgroundWriter::Submit(std::string& bytes) {
     {
         std::lock_guard lock(mutex_);

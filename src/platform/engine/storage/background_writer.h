@@ -26,6 +26,9 @@ public:
     /// Waits for the snapshot in hand, then stops the thread.
     ~BackgroundWriter();
 
+    /// Makes room for snapshots of up to `bytes` in the writer's buffers, so that handing them
+    /// over costs no allocation (the caller's own buffer is the caller's to size).
+    void Reserve(std::size_t bytes);
     /// Hands over the newest content of the file. `bytes`
     /// gets back a buffer of an older snapshot (its content unspecified) to fill next time.
     void Submit(std::string& bytes);

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -35,6 +36,7 @@ constexpr const char* kFileName = "prefs.json";
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxProblemChars = 160;
 constexpr std::size_t kMaxNamedEntries = 5;
+constexpr std::size_t kMinTextRoom = 2048;
 // A write that failed in the background is handed over again no sooner than this.
 constexpr std::chrono::seconds kRetryDelay{1};
 
@@ -136,20 +138,6 @@ Loaded Load(const fs::path& file) {
     return loaded;
 }
 
-// A value equal to the one held changes nothing, so that it costs no write.
-template <typename T>
-void Set(std::string_view key, T value) {
-    Store& store = TheStore();
-    const auto found = store.entries.find(key);
-    if (found == store.entries.end()) {
-        store.entries.emplace(std::string(key), std::move(value));
-    } else {
-        const T* held = std::get_if<T>(&found->second);
-        if (held && *held == value) return;
-        found->second = std::move(value);
-    }
-    store.dirty = true;
-}
 
 }  // namespace
 
@@ -172,6 +160,10 @@ void PlayerPrefs::Open(const fs::path& dataDir) {
         store.damage = std::move(loaded.problem);
         store.dirty = true;
     }
+    // Room for the text to grow into, so that a write in play allocates nothing.
+    const std::size_t room = std::max(kMinTextRoom, 2 * Serialize(store).size());
+    store.text.reserve(room);
+    store.writer->Reserve(room);
 }
 
 void PlayerPrefs::Close() {
@@ -187,7 +179,19 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return value ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, value); }
+// A value equal to the one held changes nothing, so that it costs no write.
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Store& store = TheStore();
+    const auto found = store.entries.find(key);
+    if (found == store.entries.end()) {
+        store.entries.emplace(std::string(key), value);
+    } else {
+        const int* held = std::get_if<int>(&found->second);
+        if (held && *held == value) return;
+        found->second = value;
+    }
+    store.dirty = true;
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string defaultValue) {
     const auto& entries = TheStore().entries;
@@ -197,7 +201,19 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string defaultValu
     return value ? *value : defaultValue;
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Store& store = TheStore();
+    const auto found = store.entries.find(key);
+    if (found == store.entries.end()) {
+        store.entries.emplace(std::string(key), std::string(value));
+    } else if (std::string* held = std::get_if<std::string>(&found->second)) {
+        if (*held == value) return;
+        held->assign(value);  // keeps the held text's storage
+    } else {
+        found->second = std::string(value);
+    }
+    store.dirty = true;
+}
 
 bool PlayerPrefs::HasKey(std::string_view key) { return TheStore().entries.contains(key); }
 

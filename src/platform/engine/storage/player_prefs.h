@@ -39,7 +39,7 @@ public:
     /// The text at `key`, or `defaultValue` when the key is absent or holds an integer.
     static std::string GetString(std::string_view key, std::string defaultValue = "");
     /// Texts are UTF-8; bytes that are not valid UTF-8 are written to the file as U+FFFD.
-    static void SetString(std::string_view key, std::string value);
+    static void SetString(std::string_view key, std::string_view value);
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);

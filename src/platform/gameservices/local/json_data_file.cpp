@@ -1,5 +1,6 @@
 #include "platform/gameservices/local/json_data_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -85,7 +86,9 @@ void SetAsideNow(Registry& registry, const fs::path& file, const std::string& pr
 }  // namespace
 
 JsonDataFile::JsonDataFile(std::filesystem::path file)
-    : file_(std::move(file)), writer_(std::make_unique<engine::BackgroundWriter>(file_)) {}
+    : file_(std::move(file)),
+      folder_(file_.parent_path()),
+      writer_(std::make_unique<engine::BackgroundWriter>(file_)) {}
 
 JsonDataFile::~JsonDataFile() { Flush(); }
 
@@ -154,6 +157,12 @@ void JsonDataFile::Report(const std::string& failure) {
     failing_ = true;
 }
 
+void JsonDataFile::MakeRoom(std::string& text) {
+    const std::size_t room = std::max(kMinDocumentRoom, 2 * text.size());
+    text.reserve(room);
+    writer_->Reserve(room);
+}
+
 void JsonDataFile::SaveInBackground(std::string& text) {
     {
         Registry& registry = TheRegistry();
@@ -166,7 +175,7 @@ void JsonDataFile::SaveInBackground(std::string& text) {
     }
     if (!folderMade_) {
         std::error_code error;
-        fs::create_directories(file_.parent_path(), error);
+        fs::create_directories(folder_, error);
         folderMade_ = true;
     }
     writer_->Submit(text);
@@ -189,7 +198,7 @@ void JsonDataFile::Poll(std::chrono::steady_clock::time_point now) {
     if (!retryDue_ || now < retryAt_) return;
     retryDue_ = false;
     std::error_code error;
-    fs::create_directories(file_.parent_path(), error);  // the folder may have gone meanwhile
+    fs::create_directories(folder_, error);  // the folder may have gone meanwhile
     if (writer_->Retry()) outstanding_ = true;
 }
 
@@ -199,7 +208,7 @@ bool JsonDataFile::Flush() {
     if (result) Report(*result);
     if ((result && !result->empty()) || retryDue_) {
         std::error_code error;
-        fs::create_directories(file_.parent_path(), error);
+        fs::create_directories(folder_, error);
         if (writer_->Retry()) {
             writer_->Wait();
             result = writer_->TakeResult();

@@ -35,6 +35,7 @@ class JsonDataFile {
 public:
     /// A failed background write is handed over again no sooner than this.
     static constexpr std::chrono::seconds kRetryDelay{1};
+    static constexpr std::size_t kMinDocumentRoom = 2048;
 
     explicit JsonDataFile(std::filesystem::path file);
     JsonDataFile(const JsonDataFile&) = delete;
@@ -54,6 +55,10 @@ public:
     /// be set aside (the old file stays).
     bool Save(const nlohmann::json& document);
 
+    /// Makes room in `text`, which holds the document as it is now, and in the writer's
+    /// buffers, for documents up to twice as long (and no less than kMinDocumentRoom), so that
+    /// writing them in the background costs no allocation.
+    void MakeRoom(std::string& text);
     /// Hands `text`, a whole document ending in a newline (engine::JsonText writes one), to the
     /// file's writer thread and returns without waiting for the disk; `text` gets back an older
     /// buffer to write the next document into. While writes are held, the text waits with them.
@@ -79,6 +84,7 @@ private:
     void Report(const std::string& failure);
 
     std::filesystem::path file_;
+    std::filesystem::path folder_;  // the file's
     bool failing_ = false;
     std::unique_ptr<engine::BackgroundWriter> writer_;  // its thread runs from the start
     bool folderMade_ = false;   // the file's folder was made for the first background write

@@ -39,15 +39,30 @@ std::optional<AchievementRecord> ReadRecord(const Json& value) {
     return record;
 }
 
+// As an achievement starts: hidden or revealed as the configuration says, no progress.
+AchievementRecord Fresh(const ServiceId& achievement) {
+    AchievementRecord fresh;
+    fresh.state = achievement.hidden ? AchievementState::Hidden : AchievementState::Revealed;
+    return fresh;
+}
+
 }  // namespace
 
 LocalAchievements::LocalAchievements(const std::filesystem::path& servicesFolder)
     : file_(servicesFolder / "achievements.json") {
     const Json document = file_.LoadObject();
-    if (document.is_null()) return;
+    if (!document.is_null()) Read(document);
+    for (const ServiceId& achievement : GameServicesSettings::Achievements()) {
+        records_.try_emplace(std::string(achievement.id), Entry{Fresh(achievement)});
+    }
+    Serialize();
+    file_.MakeRoom(text_);
+}
+
+void LocalAchievements::Read(const Json& document) {
     std::string problem;
     for (const auto& [id, value] : document.items()) {
-        if (auto record = ReadRecord(value)) records_[id] = std::move(*record);
+        if (auto record = ReadRecord(value)) records_[id] = Entry{std::move(*record), true};
         else problem += " " + id;
     }
     if (!problem.empty()) {
@@ -58,21 +73,19 @@ LocalAchievements::LocalAchievements(const std::filesystem::path& servicesFolder
 
 AchievementRecord LocalAchievements::Get(const ServiceId& achievement) const {
     const auto found = records_.find(achievement.id);
-    if (found != records_.end()) return found->second;
-    AchievementRecord fresh;
-    fresh.state = achievement.hidden ? AchievementState::Hidden : AchievementState::Revealed;
-    return fresh;
+    return found != records_.end() ? found->second.record : Fresh(achievement);
 }
 
-AchievementRecord& LocalAchievements::Held(const ServiceId& achievement) {
+AchievementRecord& LocalAchievements::Changed(const ServiceId& achievement) {
     auto found = records_.find(achievement.id);
-    if (found == records_.end()) found = records_.emplace(std::string(achievement.id), Get(achievement)).first;
-    return found->second;
+    if (found == records_.end()) found = records_.emplace(std::string(achievement.id), Entry{Fresh(achievement)}).first;
+    found->second.stored = true;
+    return found->second.record;
 }
 
 bool LocalAchievements::Unlock(const ServiceId& achievement, const std::string& date) {
-    AchievementRecord& record = Held(achievement);
-    if (record.state == AchievementState::Unlocked) return false;
+    if (Get(achievement).state == AchievementState::Unlocked) return false;
+    AchievementRecord& record = Changed(achievement);
     record.state = AchievementState::Unlocked;
     record.percent = 100.0;
     record.unlockedOn = date;
@@ -82,7 +95,7 @@ bool LocalAchievements::Unlock(const ServiceId& achievement, const std::string& 
 
 bool LocalAchievements::Reveal(const ServiceId& achievement) {
     if (Get(achievement).state != AchievementState::Hidden) return false;
-    Held(achievement).state = AchievementState::Revealed;
+    Changed(achievement).state = AchievementState::Revealed;
     Save();
     return true;
 }
@@ -91,7 +104,7 @@ bool LocalAchievements::SetProgress(const ServiceId& achievement, double percent
     const AchievementRecord record = Get(achievement);
     if (record.state == AchievementState::Unlocked || !(percent > record.percent)) return false;
     if (percent >= 100.0) return Unlock(achievement, date);
-    Held(achievement).percent = percent;
+    Changed(achievement).percent = percent;
     Save();
     return false;
 }
@@ -99,7 +112,9 @@ bool LocalAchievements::SetProgress(const ServiceId& achievement, double percent
 void LocalAchievements::Serialize() {
     engine::JsonText json(text_);
     json.BeginObject();
-    for (const auto& [id, record] : records_) {
+    for (const auto& [id, entry] : records_) {
+        if (!entry.stored) continue;
+        const AchievementRecord& record = entry.record;
         json.Key(id);
         json.BeginObject();
         json.Key("percent");

@@ -41,14 +41,22 @@ public:
     bool Flush() { return file_.Flush(); }
 
 private:
-    /// The record of `achievement`, added as Get gives it when there is none.
-    AchievementRecord& Held(const ServiceId& achievement);
-    /// The document of the records, into text_.
+    struct Entry {
+        AchievementRecord record;
+        bool stored = false;  // in the file: read from it, or changed since
+    };
+
+    void Read(const nlohmann::json& document);
+    /// The record of `achievement`, to be changed: it is written to the file from now on.
+    AchievementRecord& Changed(const ServiceId& achievement);
+    /// The document of the stored records, into text_.
     void Serialize();
     void Save();
 
     JsonDataFile file_;
-    std::map<std::string, AchievementRecord, std::less<>> records_;
+    // Every achievement of the configuration (made at the start, so that a change allocates
+    // nothing) and any other that the file names.
+    std::map<std::string, Entry, std::less<>> records_;
     std::string text_;  // the document, reused from one write to the next
 };
 

@@ -1,5 +1,6 @@
 #include "platform/gameservices/local/local_game_services_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -32,7 +33,9 @@ LocalGameServicesClient::LocalGameServicesClient(const std::filesystem::path& da
       settings_(LocalSettings::Load(folder_)),
       leaderboards_(folder_),
       achievements_(folder_),
-      savedGames_(folder_, settings_.device, queue_, [this] { return signedIn_; }) {}
+      savedGames_(folder_, settings_.device, queue_, [this] { return signedIn_; }) {
+    toastsWaiting_.reserve(GameServicesSettings::Achievements().size());
+}
 
 LocalGameServicesClient::~LocalGameServicesClient() = default;
 
@@ -60,14 +63,19 @@ void LocalGameServicesClient::FinishSignIn() {
     }
     signedIn_ = true;
     Debug::Log("Local game services: signed in as {} ({})", settings_.player.name, settings_.player.id);
-    const auto handlers = signInHandlers_;  // a handler may subscribe or unsubscribe
-    for (const auto& [token, handler] : handlers) {
-        if (signInHandlers_.contains(token)) handler();
+    // A handler may subscribe or unsubscribe: the handlers held now are called in turn, each
+    // only while it is still subscribed, and each kept alive through its own call.
+    const SubscriptionToken newest = lastToken_;
+    for (auto next = signInHandlers_.begin(); next != signInHandlers_.end() && next->first <= newest;) {
+        const SubscriptionToken token = next->first;
+        const std::shared_ptr<const SignInSucceededHandler> handler = next->second;
+        (*handler)();
+        next = signInHandlers_.upper_bound(token);
     }
 }
 
 SubscriptionToken LocalGameServicesClient::SubscribeSignInSucceeded(SignInSucceededHandler handler) {
-    signInHandlers_[++lastToken_] = std::move(handler);
+    signInHandlers_[++lastToken_] = std::make_shared<const SignInSucceededHandler>(std::move(handler));
     return lastToken_;
 }
 
@@ -128,7 +136,7 @@ void LocalGameServicesClient::ShowLeaderboardUI() {
 void LocalGameServicesClient::UnlockAchievement(std::string_view achievementName) {
     const ServiceId* achievement = FindAchievement(achievementName, "unlock");
     if (!achievement || !SignedInFor("an unlock")) return;
-    if (achievements_.Unlock(*achievement, today_())) toastsWaiting_.emplace_back(achievement->name);
+    if (achievements_.Unlock(*achievement, today_())) toastsWaiting_.push_back(achievement);
 }
 
 void LocalGameServicesClient::RevealAchievement(std::string_view achievementName) {
@@ -144,7 +152,7 @@ void LocalGameServicesClient::ReportAchievementProgress(std::string_view achieve
         return;
     }
     if (achievements_.SetProgress(*achievement, std::min(percent, 100.0), today_())) {
-        toastsWaiting_.emplace_back(achievement->name);
+        toastsWaiting_.push_back(achievement);
     }
 }
 
@@ -208,24 +216,40 @@ void LocalGameServicesClient::OpenScreen(engine::Scene& scene, Screen screen) {
 }
 
 void LocalGameServicesClient::ShowToasts(engine::Scene& scene, double seconds) {
-    if (engine::SceneObject* shown = toast_.get()) {
+    engine::SceneObject* toast = toast_.get();
+    if (toast && &toast->scene() != &scene) {  // a scene that is not the one running now
+        toast->scene().Destroy(*toast);
+        toast = nullptr;
+    }
+    if (!toast) {
+        std::size_t longestName = 0;
+        for (const ServiceId& achievement : GameServicesSettings::Achievements()) {
+            longestName = std::max(longestName, achievement.name.size());
+        }
+        const Toast built = BuildToast(scene, longestName);
+        toast = &built.root;
+        toast_ = toast;
+        toastName_ = &built.name;
+        toastShown_ = false;
+    }
+    if (toastShown_) {
         toastAge_ += seconds;
-        if (toastAge_ < kToastSeconds && &shown->scene() == &scene) return;
-        shown->scene().Destroy(*shown);
-        toast_.reset();
+        if (toastAge_ < kToastSeconds) return;
+        toast->SetActive(false);
+        toastShown_ = false;
     }
     if (toastsWaiting_.empty()) return;
-    toastName_ = toastsWaiting_.front();
-    toast_ = &BuildToast(scene, toastName_);
-    toastsWaiting_.pop_front();
+    if (engine::TextLabel* name = toastName_.get()) name->SetText(toastsWaiting_.front()->name);
+    toastsWaiting_.erase(toastsWaiting_.begin());
+    scene.SetAsLastSibling(*toast);  // over any screen opened since the toast was built
+    toast->SetActive(true);
+    toastShown_ = true;
     toastAge_ = 0.0;
 }
 
 void LocalGameServicesClient::RaiseToast(engine::Scene& scene) {
-    engine::SceneObject* shown = toast_.get();
-    if (!shown || &shown->scene() != &scene) return;
-    scene.Destroy(*shown);
-    toast_ = &BuildToast(scene, toastName_);
+    engine::SceneObject* shown = toast();
+    if (shown && &shown->scene() == &scene) scene.SetAsLastSibling(*shown);
 }
 
 }  // namespace gameservices

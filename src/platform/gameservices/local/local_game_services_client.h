@@ -11,14 +11,15 @@
 // wait until they are on the disk.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/ui/modal_overlay.h"
+#include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
 #include "platform/gameservices/local/frame_driven.h"
 #include "platform/gameservices/local/local_achievements.h"
@@ -72,7 +73,7 @@ public:
     /// The shown screen's root, or null.
     engine::SceneObject* screen() const { return screen_.root(); }
     /// The toast shown now, or null.
-    engine::SceneObject* toast() const { return toast_.get(); }
+    engine::SceneObject* toast() const { return toastShown_ ? toast_.get() : nullptr; }
 
 private:
     enum class Screen { None, Leaderboard, Achievements };
@@ -82,7 +83,7 @@ private:
     void FinishSignIn();
     void OpenScreen(engine::Scene& scene, Screen screen);
     void ShowToasts(engine::Scene& scene, double seconds);
-    /// Builds the toast shown now again, over a screen opened after it.
+    /// Moves the toast shown now over a screen opened after it.
     void RaiseToast(engine::Scene& scene);
 
     std::filesystem::path folder_;
@@ -92,7 +93,7 @@ private:
     LocalAchievements achievements_;
     MainThreadQueue queue_;
     LocalSavedGames savedGames_;
-    std::map<SubscriptionToken, SignInSucceededHandler> signInHandlers_;
+    std::map<SubscriptionToken, std::shared_ptr<const SignInSucceededHandler>> signInHandlers_;
     SubscriptionToken lastToken_ = 0;
     bool signedIn_ = false;
     bool signingIn_ = false;
@@ -101,9 +102,11 @@ private:
 
     Screen wanted_ = Screen::None;
     engine::ModalOverlay screen_;
-    std::deque<std::string> toastsWaiting_;
+    std::vector<const ServiceId*> toastsWaiting_;  // room for every achievement, made at the start
+    // The toast of the current scene, built at its first frame and hidden between unlocks.
     engine::Ref<engine::SceneObject> toast_;
-    std::string toastName_;
+    engine::Ref<engine::TextLabel> toastName_;
+    bool toastShown_ = false;
     double toastAge_ = 0.0;
 };
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "platform/engine/storage/json_text.h"
+#include "platform/gameservices/game_services_settings.h"
 
 namespace gameservices {
 namespace {
 
 using Json = nlohmann::json;
+
+// Players of one device on a leaderboard, before its list grows.
+constexpr std::size_t kPlayersRoom = 8;
 
 std::optional<LeaderboardEntry> ReadEntry(const Json& value) {
     if (!value.is_object() || !value.contains("playerId") || !value["playerId"].is_string() ||
@@ -27,14 +31,24 @@ std::optional<LeaderboardEntry> ReadEntry(const Json& value) {
 LocalLeaderboards::LocalLeaderboards(const std::filesystem::path& servicesFolder)
     : file_(servicesFolder / "leaderboards.json") {
     const Json document = file_.LoadObject();
-    if (document.is_null()) return;
+    if (!document.is_null()) Read(document);
+    for (const ServiceId& leaderboard : GameServicesSettings::Leaderboards()) {
+        boards_[std::string(leaderboard.id)].entries.reserve(kPlayersRoom);
+    }
+    Serialize();
+    file_.MakeRoom(text_);
+}
+
+void LocalLeaderboards::Read(const Json& document) {
     std::string problem;
     for (const auto& [id, list] : document.items()) {
         if (!list.is_array()) {
             problem += " " + id;
             continue;
         }
-        auto& board = boards_[id];
+        Board& held = boards_[id];
+        held.stored = true;
+        auto& board = held.entries;
         for (const Json& value : list) {
             const auto entry = ReadEntry(value);
             const bool duplicate = entry && std::any_of(board.begin(), board.end(), [&](const LeaderboardEntry& e) {
@@ -53,7 +67,7 @@ LocalLeaderboards::LocalLeaderboards(const std::filesystem::path& servicesFolder
 std::optional<LeaderboardEntry> LocalLeaderboards::Find(std::string_view leaderboardId, std::string_view playerId) const {
     const auto board = boards_.find(leaderboardId);
     if (board == boards_.end()) return std::nullopt;
-    for (const LeaderboardEntry& entry : board->second) {
+    for (const LeaderboardEntry& entry : board->second.entries) {
         if (entry.playerId == playerId) return entry;
     }
     return std::nullopt;
@@ -61,13 +75,14 @@ std::optional<LeaderboardEntry> LocalLeaderboards::Find(std::string_view leaderb
 
 bool LocalLeaderboards::Report(std::string_view leaderboardId, const LeaderboardEntry& entry) {
     auto board = boards_.find(leaderboardId);
-    if (board == boards_.end()) board = boards_.emplace(std::string(leaderboardId), std::vector<LeaderboardEntry>{}).first;
-    auto& entries = board->second;
+    if (board == boards_.end()) board = boards_.emplace(std::string(leaderboardId), Board{}).first;
+    auto& entries = board->second.entries;
     const auto held = std::find_if(entries.begin(), entries.end(),
                                    [&](const LeaderboardEntry& e) { return e.playerId == entry.playerId; });
     if (held != entries.end() && held->score >= entry.score) return false;
     if (held != entries.end()) *held = entry;
     else entries.push_back(entry);
+    board->second.stored = true;
     Save();
     return true;
 }
@@ -75,7 +90,7 @@ bool LocalLeaderboards::Report(std::string_view leaderboardId, const Leaderboard
 std::vector<LeaderboardEntry> LocalLeaderboards::Ranked(std::string_view leaderboardId) const {
     const auto board = boards_.find(leaderboardId);
     if (board == boards_.end()) return {};
-    std::vector<LeaderboardEntry> ranked = board->second;
+    std::vector<LeaderboardEntry> ranked = board->second.entries;
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
     return ranked;
@@ -84,7 +99,9 @@ std::vector<LeaderboardEntry> LocalLeaderboards::Ranked(std::string_view leaderb
 void LocalLeaderboards::Serialize() {
     engine::JsonText json(text_);
     json.BeginObject();
-    for (const auto& [id, board] : boards_) {
+    for (const auto& [id, held] : boards_) {
+        if (!held.stored) continue;
+        const std::vector<LeaderboardEntry>& board = held.entries;
         json.Key(id);
         json.BeginArray();
         for (const LeaderboardEntry& e : board) {

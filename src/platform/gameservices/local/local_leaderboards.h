@@ -41,12 +41,20 @@ public:
     bool Flush() { return file_.Flush(); }
 
 private:
-    /// The document of the boards, into text_.
+    struct Board {
+        std::vector<LeaderboardEntry> entries;
+        bool stored = false;  // in the file: read from it, or reported to since
+    };
+
+    void Read(const nlohmann::json& document);
+    /// The document of the stored boards, into text_.
     void Serialize();
     void Save();
 
     JsonDataFile file_;
-    std::map<std::string, std::vector<LeaderboardEntry>, std::less<>> boards_;
+    // Every leaderboard of the configuration (made at the start with room for a few players,
+    // so that a report allocates nothing) and any other that the file names.
+    std::map<std::string, Board, std::less<>> boards_;
     std::string text_;  // the document, reused from one write to the next
 };
 

@@ -1,7 +1,8 @@
 // The work that a local client owes the game (callbacks, events), run on the main thread at
 // the start of a later frame, never inside the request that caused it: an entry runs at the
 // start of the first frame after the one it was posted in (by the current scene's frame
-// count) once its delay has passed, in the order it was posted.
+// count) once its delay has passed, in the order it was posted. The queue's lists keep their
+// storage from frame to frame, so that a frame with a few entries waiting allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace gameservices {
 
 class MainThreadQueue {
 public:
+    MainThreadQueue();
+
     /// `delaySeconds` of frame time from now; 0 for the next frame.
     void Post(std::function<void()> work, double delaySeconds = 0.0);
     /// The start of frame `frame` of the current scene, `seconds` after the previous frame:
@@ -28,6 +31,9 @@ private:
         std::function<void()> work;
     };
     std::vector<Entry> entries_;
+    // RunFrame's lists: the entries it goes through, and those that wait for a later frame.
+    std::vector<Entry> running_;
+    std::vector<Entry> waiting_;
     double now_ = 0.0;
 };
 

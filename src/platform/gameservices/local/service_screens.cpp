@@ -107,15 +107,19 @@ void BuildAchievementsScreen(SceneObject& root, const std::vector<AchievementLin
     CloseButton(panel, std::move(onClose));
 }
 
-SceneObject& BuildToast(engine::Scene& scene, const std::string& name) {
+Toast BuildToast(engine::Scene& scene, std::size_t nameRoom) {
     SceneObject& root = engine::AddCanvasRoot(scene, "Toast");
     SceneObject& panel = *engine::AddPanel(root, "Panel", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {860, 170}, {0, -30}},
                                            kPanel, 40.0f)
                               .sceneObject();
     engine::AddText(panel, "Heading", {{0, 0.55f}, {1, 0.95f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "Achievement unlocked",
                     34.0f, kDim);
-    engine::AddText(panel, "Name", {{0, 0.08f}, {1, 0.58f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, name, 52.0f, kText);
-    return root;
+    // Emptying the label keeps the storage of its first text.
+    engine::TextLabel& name = engine::AddText(panel, "Name", {{0, 0.08f}, {1, 0.58f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                              std::string(nameRoom, ' '), 52.0f, kText);
+    name.SetText("");
+    root.SetActive(false);
+    return {root, name};
 }
 
 }  // namespace gameservices

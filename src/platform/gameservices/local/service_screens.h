@@ -5,6 +5,7 @@
 // Object names are stable so that tests and the bot find their parts: "Panel/Close".
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace engine {
 class Scene;
 class SceneObject;
+class TextLabel;
 }  // namespace engine
 
 namespace gameservices {
@@ -36,7 +38,15 @@ struct AchievementLine {
 void BuildAchievementsScreen(engine::SceneObject& root, const std::vector<AchievementLine>& lines,
                              std::function<void()> onClose);
 
-/// A notice at the top of the screen that takes no touches away from anything but itself.
-engine::SceneObject& BuildToast(engine::Scene& scene, const std::string& name);
+/// A notice at the top of the screen that takes no touches away from anything but itself,
+/// made once per scene and shown again for each unlock.
+struct Toast {
+    engine::SceneObject& root;
+    engine::TextLabel& name;
+};
+
+/// Builds the toast hidden, its name label empty with room for `nameRoom` bytes, so that
+/// showing a name up to that length allocates nothing.
+Toast BuildToast(engine::Scene& scene, std::size_t nameRoom);
 
 }  // namespace gameservices
