@@ -69,6 +69,9 @@ void GameManager::Start() {
         Debug::Log("GameManager: no camera; its start position stays (0, 0, 0)");
     }
     gamePaused = true;
+    // The services that play reaches are made now rather than at their first use.
+    Leaderboard::Instance();
+    Achievements::Instance();
     LoadProgressRecord();
     // The handler holds a checked reference: the client outlives the scene.
     MobileServicesRuntime::GameServices().SubscribeSignInSucceeded([self = engine::Ref<GameManager>(this)] {

@@ -50,14 +50,16 @@ engine::Task GameStartPopUp::StartUp() {
 void GameStartPopUp::Play() {
     AudioManager::Instance().PlayButtonAudio();
     // The game manager of the moment of the click starts the run when the slide has ended.
-    const engine::Ref<GameManager> manager(&GameManager::Instance());
-    Hide([manager] {
-        if (GameManager* live = manager.get()) {
-            live->StartGame();
-        } else {
-            engine::Debug::Log("GameStartPopUp: the game manager is gone; no run started");
-        }
-    });
+    playedFor_ = &GameManager::Instance();
+    Hide([this] { StartRun(); });
+}
+
+void GameStartPopUp::StartRun() {
+    if (GameManager* live = playedFor_.get()) {
+        live->StartGame();
+    } else {
+        engine::Debug::Log("GameStartPopUp: the game manager is gone; no run started");
+    }
 }
 
 void GameStartPopUp::DisplayLeaderBoard() {

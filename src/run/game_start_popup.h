@@ -15,6 +15,8 @@
 
 namespace SploofGame {
 
+class GameManager;
+
 class GameStartPopUp : public RunPopup {
 public:
     static void Reflect(engine::FieldList<GameStartPopUp>& fields);
@@ -33,6 +35,8 @@ public:
 private:
     engine::Task StartUp();
     void Play();
+    /// The end of Play's slide: the game manager of the click starts a run.
+    void StartRun();
     void DisplayLeaderBoard();
     void DisplayAchievemnts();
     void OpenCredits();
@@ -48,6 +52,7 @@ private:
     engine::Ref<engine::Button> achievementsButton;
     engine::Ref<engine::Button> creditsButton;
     std::string creditsURL;
+    engine::Ref<GameManager> playedFor_;  // the game manager of the moment Play was clicked
 };
 
 }  // namespace SploofGame
