@@ -44,8 +44,8 @@ CanvasPlacement PlacementOf(const Canvas& canvas, const RectTransform& element, 
     return placement;
 }
 
-/// The text labels below `at`, active or not, on the nearest canvas above them or else in the
-/// world.
+/// The texts, and texts to come, of the labels below `at`, active or not, on the nearest canvas
+/// above them or else in the world.
 void DrawTextsBelow(const Transform& at, const Canvas* canvas, const WorldView* world, Vector2 viewSize, DrawList& out) {
     const SceneObject& object = at.sceneObject();
     if (object.destroyed()) return;
@@ -54,11 +54,14 @@ void DrawTextsBelow(const Transform& at, const Canvas* canvas, const WorldView* 
         const auto* label = dynamic_cast<const TextLabel*>(component.get());
         if (!label) continue;
         const auto* element = object.GetComponent<RectTransform>();
-        if (canvas && element) {
-            label->DrawOnCanvas(out, PlacementOf(*canvas, *element, viewSize));
-        } else if (world) {
-            label->DrawInWorld(out, *world);
-        }
+        const float pixelSize = canvas && element ? label->PixelSizeOnCanvas(PlacementOf(*canvas, *element, viewSize))
+                                : world           ? label->PixelSizeInWorld(*world)
+                                                  : 0.0f;
+        const auto add = [&](std::string_view text) {
+            out.AddText(text, label->fontFile(), pixelSize, label->color(), Vector2(0.0f), label->alignment());
+        };
+        add(label->text());
+        for (const std::string& text : label->textsToCome()) add(text);
     }
     for (const Transform* child : at.children()) DrawTextsBelow(*child, canvas, world, viewSize, out);
 }

@@ -43,9 +43,15 @@ float TextLabel::fontSize() const {
     return onCanvas ? 40.0f : 0.5f;
 }
 
+float TextLabel::PixelSizeInWorld(const WorldView& view) const {
+    return fontSize() * std::abs(transform().lossyScale().y) * view.pixelsPerUnit();
+}
+
+float TextLabel::PixelSizeOnCanvas(const CanvasPlacement& placement) const { return fontSize() * placement.pixelsPerUnit; }
+
 void TextLabel::DrawInWorld(DrawList& out, const WorldView& view) const {
     const float scale = std::abs(transform().lossyScale().y);
-    const float pixelSize = fontSize() * scale * view.pixelsPerUnit();
+    const float pixelSize = PixelSizeInWorld(view);
     const Vector3 anchor = transform().position();
     const Color shadow = ShadowDrawColor();
     if (shadow.a > 0.0f) {
@@ -57,7 +63,7 @@ void TextLabel::DrawInWorld(DrawList& out, const WorldView& view) const {
 void TextLabel::DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const {
     const Rect& r = placement.localRect;
     const float x = alignment_ == TextAlignment::Left ? r.min.x : alignment_ == TextAlignment::Right ? r.max.x : r.center().x;
-    const float pixelSize = fontSize() * placement.pixelsPerUnit;
+    const float pixelSize = PixelSizeOnCanvas(placement);
     const Vector2 anchor{x, r.center().y};
     // The line's width for its height: a turn about the vertical axis narrows it, and mirrors
     // it past a quarter turn. The placement maps canvas units (y up) to pixels (y down), so an

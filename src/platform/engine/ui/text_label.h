@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/render/drawable.h"
@@ -49,6 +50,14 @@ public:
     Color shadowColor() const { return shadowColor_; }
     Vector2 shadowOffset() const { return shadowOffset_; }
 
+    /// Texts the label will show later (the names a toast shows, say): a renderer readies their
+    /// glyphs with the label's own before the label first shows.
+    const std::vector<std::string>& textsToCome() const { return textsToCome_; }
+    void SetTextsToCome(std::vector<std::string> texts) { textsToCome_ = std::move(texts); }
+
+    /// The line height in pixels the label is drawn at, in the world or on a canvas.
+    float PixelSizeInWorld(const WorldView& view) const;
+    float PixelSizeOnCanvas(const CanvasPlacement& placement) const;
     void DrawInWorld(DrawList& out, const WorldView& view) const override;
     void DrawOnCanvas(DrawList& out, const CanvasPlacement& placement) const override;
 
@@ -62,6 +71,7 @@ private:
     FontFile font_;
     Color shadowColor_{0.0f};  // transparent: no shadow
     Vector2 shadowOffset_{0.0f};
+    std::vector<std::string> textsToCome_;
 };
 
 }  // namespace engine
