@@ -25,9 +25,12 @@ void PlatformSpawner::Reflect(engine::FieldList<PlatformSpawner>& fields) {
 
 namespace {
 constexpr std::size_t kTemplatesNeeded = 5;  // the difficulty table names templates 0 to 4
-// Room made at start for a long run's platforms, so that spawning does not grow the list.
+// Room made at start for a long run's platforms (six minutes at the classic pace), so that
+// spawning them does not grow the list nor reach the heap for their storage.
 constexpr std::size_t kPlatformsReserved = 256;
 }  // namespace
+
+void PlatformSpawner::Awake() { scene().ReserveClones(platforms, kPlatformsReserved, sceneObject()); }
 
 void PlatformSpawner::Start() {
     startYHeight = currentYHeight;

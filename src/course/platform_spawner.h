@@ -15,6 +15,7 @@ class PlatformSpawner : public SploofGame::RunSpawner {
 public:
     static void Reflect(engine::FieldList<PlatformSpawner>& fields);
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

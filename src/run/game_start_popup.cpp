@@ -12,6 +12,9 @@
 ENGINE_REGISTER_COMPONENT(SploofGame::GameStartPopUp, "GameStartPopUp")
 
 namespace SploofGame {
+namespace {
+GameStartPopUp* Alive(engine::ObjectId popup) { return dynamic_cast<GameStartPopUp*>(engine::Object::Resolve(popup)); }
+}  // namespace
 
 void GameStartPopUp::Reflect(engine::FieldList<GameStartPopUp>& fields) {
     fields.Field("startPosition", &GameStartPopUp::startPosition)
@@ -37,12 +40,17 @@ engine::Task GameStartPopUp::StartUp() {
     co_await YieldUtility::GetWaitForSeconds(0.5f);
     Display();
     // The buttons may outlive this component (they need not sit on the panel): the handlers
-    // hold a checked reference and do nothing once it is gone.
-    const engine::Ref<GameStartPopUp> self(this);
-    if (playButton) playButton->onClick().AddListener([self] { if (self) self->Play(); });
-    if (leaderboardButton) leaderboardButton->onClick().AddListener([self] { if (self) self->DisplayLeaderBoard(); });
-    if (achievementsButton) achievementsButton->onClick().AddListener([self] { if (self) self->DisplayAchievemnts(); });
-    if (creditsButton) creditsButton->onClick().AddListener([self] { if (self) self->OpenCredits(); });
+    // hold its id and do nothing once it is gone. An id, unlike a Ref, fits in the handler's
+    // own storage, so a click copies nothing to the heap.
+    const engine::ObjectId self = id();
+    if (playButton) playButton->onClick().AddListener([self] { if (auto* live = Alive(self)) live->Play(); });
+    if (leaderboardButton) {
+        leaderboardButton->onClick().AddListener([self] { if (auto* live = Alive(self)) live->DisplayLeaderBoard(); });
+    }
+    if (achievementsButton) {
+        achievementsButton->onClick().AddListener([self] { if (auto* live = Alive(self)) live->DisplayAchievemnts(); });
+    }
+    if (creditsButton) creditsButton->onClick().AddListener([self] { if (auto* live = Alive(self)) live->OpenCredits(); });
     co_await YieldUtility::GetWaitForSeconds(2.0f);
     Achievements::Instance().UnlockAchievement("Welcome!");
 }

@@ -123,6 +123,43 @@ TEST(TemplateCloneTest, EveryCloneIsTheTemplateAsWrittenAndIndependentOfTheOther
     EXPECT_EQ(HolderOf(third).awakened, 1);
 }
 
+TEST(TemplateCloneTest, StorageReservedForClonesBuildsNothingTakesNoIdAndServesWholeClones) {
+    engine::Scene scene;
+    engine::SceneLoader::LoadText(scene, kScene, "clone.json", ".");
+    const engine::Prefab& prefab = *scene.GetPrefab("Pair");
+    SceneObject& world = *scene.Find("World");
+    SceneObject& probe = scene.CreateObject("Probe");
+    const engine::ObjectId probeId = probe.id();
+    scene.Destroy(probe);
+    scene.Frame(0.02);
+    const std::size_t roots = scene.roots().size();
+
+    const engine::Prefab unbuilt("Unbuilt", nlohmann::json::object(), "clone.json", ".");
+    const std::vector<const engine::Prefab*> templates{&prefab, nullptr, &unbuilt};
+    scene.ReserveClones(templates, 3, &world);
+    EXPECT_EQ(scene.roots().size(), roots);
+    EXPECT_TRUE(world.transform().children().empty());
+    EXPECT_EQ(scene.CreateObject("Next").id().index, probeId.index);  // the freed id is still the next one
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<SceneObject*> clones;
+        for (int i = 0; i < 3; ++i) clones.push_back(&scene.Instantiate(prefab, {}, engine::kIdentityRotation, &world));
+        ASSERT_EQ(world.transform().children().size(), 3u);
+        for (SceneObject* clone : clones) {
+            EXPECT_EQ(clone->name(), "Pair");
+            EXPECT_EQ(clone->tag(), "Pairs");
+            ASSERT_EQ(clone->transform().children().size(), 2u);
+            EXPECT_EQ(HolderOf(*clone).awakened, 1);
+            EXPECT_EQ(HolderOf(*clone).partner.get(), &HolderOf(clone->transform().Find("Child")->sceneObject()));
+            EXPECT_EQ(HolderOf(*clone).label, "a label longer than the short-string buffer");
+        }
+        for (SceneObject* clone : clones) scene.Destroy(*clone);
+        scene.Frame(0.02);
+        EXPECT_TRUE(world.transform().children().empty());
+    }
+}
+
 TEST(SceneObjectStorageTest, AnObjectMadeAfterADeleteStartsAsNewWhateverTheDeletedOneWas) {
     engine::Scene scene;
     std::vector<Ref<SceneObject>> gone;

@@ -1,6 +1,7 @@
 #include "platform/engine/core/block_pool.h"
 
 #include <array>
+#include <cstddef>
 #include <mutex>
 #include <new>
 
@@ -53,6 +54,24 @@ void* Allocate(std::size_t size) {
     }
 #endif
     return ::operator new(size);
+}
+
+void Reserve([[maybe_unused]] std::size_t size, [[maybe_unused]] std::size_t count) {
+#ifndef ENGINE_BLOCK_POOL_OFF
+    if (size == 0 || size > kLargest) return;
+    Pool& pool = ThePool();
+    const std::size_t sizeClass = ClassOf(size);
+    const std::size_t blockSize = (sizeClass + 1) * kStep;
+    const std::lock_guard lock(pool.mutex);
+    std::size_t free = 0;
+    for (const FreeBlock* block = pool.free[sizeClass]; block && free < count; block = block->next) ++free;
+    if (free >= count) return;
+    // Blocks are never given back to the heap, so the piece is never freed as a whole.
+    auto* piece = static_cast<std::byte*>(::operator new((count - free) * blockSize));
+    for (std::size_t i = 0; i < count - free; ++i) {
+        pool.free[sizeClass] = new (piece + i * blockSize) FreeBlock{pool.free[sizeClass]};
+    }
+#endif
 }
 
 void Free(void* memory, [[maybe_unused]] std::size_t size) {

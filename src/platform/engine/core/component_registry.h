@@ -81,6 +81,7 @@ public:
         std::string name;
         std::function<std::unique_ptr<Component>()> create;
         std::vector<FieldBinding> fields;
+        std::size_t size = 0;  // of one component: what its storage takes
         const FieldBinding* FindField(std::string_view field) const;
     };
 
@@ -89,7 +90,7 @@ public:
     template <typename T>
     bool Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
-        Type type{name, [] { return std::unique_ptr<Component>(MakeComponent<T>()); }, {}};
+        Type type{name, [] { return std::unique_ptr<Component>(MakeComponent<T>()); }, {}, sizeof(T)};
         if constexpr (requires(FieldList<T>& list) { T::Reflect(list); }) {
             FieldList<T> list(type.fields);
             T::Reflect(list);

@@ -40,6 +40,8 @@ void Object::Reissue() {
     } else {
         index = static_cast<std::uint32_t>(registry.slots.size());
         registry.slots.emplace_back();
+        // The free list never holds more than every slot: grown with them, it never grows alone.
+        if (registry.free.capacity() < registry.slots.capacity()) registry.free.reserve(registry.slots.capacity());
     }
     registry.slots[index].object = this;
     id_ = {index, registry.slots[index].generation};
@@ -53,6 +55,12 @@ void Object::Invalidate() {
     ++slot.generation;
     registry.free.push_back(id_.index);
     id_ = {};
+}
+
+void Object::ReserveIds(std::size_t count) {
+    Registry& registry = Objects();
+    registry.slots.reserve(registry.slots.size() - registry.free.size() + count);
+    registry.free.reserve(registry.slots.capacity());
 }
 
 Object* Object::Resolve(ObjectId id) {

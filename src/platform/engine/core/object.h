@@ -29,6 +29,9 @@ public:
     ObjectId id() const { return id_; }
     /// The live object behind an id, or nullptr once it has been destroyed.
     static Object* Resolve(ObjectId id);
+    /// Makes room for `count` objects more than live now, so that making and destroying them
+    /// does not grow the lists behind the ids.
+    static void ReserveIds(std::size_t count);
 
     /// Storage of scene objects and components comes from a pool of blocks by size, so that
     /// objects made and destroyed during play reuse it rather than the heap (see block_pool.h).
@@ -36,6 +39,9 @@ public:
     static void operator delete(void* memory, std::size_t size);
 
 protected:
+    /// Storage made ahead of use, which takes an id only when Reissue puts it to use.
+    struct NoId {};
+    explicit Object(NoId) {}
     /// From now on every reference to this object reads as dead.
     void Invalidate();
     /// A new id, as a new object gets, for storage that is used again after Invalidate.

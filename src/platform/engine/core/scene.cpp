@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/engine/core/block_pool.h"
 #include "platform/engine/scenefile/prefab.h"
 
 namespace engine {
@@ -13,9 +14,14 @@ std::vector<Scene*>& LiveScenes() {
     return scenes;
 }
 
-// The scenes made current by the open scopes, innermost last.
+// The scenes made current by the open scopes, innermost last: a frame's, and a clone's or a
+// load's inside it.
 std::vector<Scene*>& CurrentStack() {
-    static std::vector<Scene*> scenes;
+    static std::vector<Scene*> scenes = [] {
+        std::vector<Scene*> reserved;
+        reserved.reserve(8);
+        return reserved;
+    }();
     return scenes;
 }
 
@@ -36,6 +42,8 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out, bool acti
 Scene::Scene() : tasks_(std::make_unique<TaskScheduler>(clock_)) {
     LiveScenes().push_back(this);
     components_.reserve(1024);
+    detached_.reserve(32);
+    spareObjects_.reserve(kMaxSpareObjects);
 }
 
 Scene::~Scene() {
@@ -291,6 +299,47 @@ SceneObject& Scene::Instantiate(const Prefab& prefab, const Vector3& position,
     root->transform_.SetRotation(rotation);
     CommitConstruction();
     return *root;
+}
+
+void Scene::ReserveClones(std::span<const Prefab* const> templates, std::size_t count, SceneObject* parent) {
+    // What one clone of the largest of the templates takes, in each respect.
+    std::size_t nodes = 0, parts = 0, partsPerNode = 0, childrenPerNode = 0, nameLength = 0;
+    std::map<std::size_t, std::size_t> blocksBySize;
+    for (const Prefab* prefab : templates) {
+        const TemplateForm* form = prefab ? prefab->form() : nullptr;
+        if (!form) continue;
+        nodes = std::max(nodes, form->nodes.size());
+        parts = std::max(parts, form->parts.size());
+        std::vector<std::size_t> children(form->nodes.size(), 0);
+        for (const TemplateForm::Node& node : form->nodes) {
+            partsPerNode = std::max(partsPerNode, node.partCount);
+            nameLength = std::max(nameLength, node.name.size());
+            if (node.parent >= 0) ++children[static_cast<std::size_t>(node.parent)];
+        }
+        for (std::size_t c : children) childrenPerNode = std::max(childrenPerNode, c);
+        std::map<std::size_t, std::size_t> blocks;
+        for (const TemplateForm::Part& part : form->parts) ++blocks[part.type->size];
+        for (const auto& [size, n] : blocks) blocksBySize[size] = std::max(blocksBySize[size], n);
+    }
+    if (nodes == 0) return;
+    Object::ReserveIds((nodes + parts) * count);
+    for (const auto& [size, n] : blocksBySize) BlockPool::Reserve(size, n * count);
+    const std::size_t spares = std::min(kMaxSpareObjects, nodes * count);
+    while (spareObjects_.size() < spares) {
+        auto spare = std::unique_ptr<SceneObject>(new SceneObject(*this));
+        spare->name_.reserve(nameLength);
+        spare->components_.reserve(partsPerNode);
+        spare->transform_.children_.reserve(childrenPerNode);
+        spareObjects_.push_back(std::move(spare));
+    }
+    auto reserveMore = [](auto& list, std::size_t more) { list.reserve(list.size() + more); };
+    reserveMore(objects_, nodes * count);
+    reserveMore(components_, parts * count);
+    reserveMore(pendingDestroy_, count);
+    if (parent) reserveMore(parent->transform_.children_, count);
+    for (auto* list : {&doomedObjects_, &subtree_}) list->reserve(std::max(list->capacity(), count * nodes));
+    for (auto* list : {&pendingAwake_, &awakening_}) list->reserve(std::max(list->capacity(), parts));
+    constructed_.reserve(std::max(constructed_.capacity(), nodes));
 }
 
 void Scene::Unload() {

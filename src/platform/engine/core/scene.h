@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -86,6 +87,12 @@ public:
     /// Clones a template at a world position and rotation, optionally as a child.
     SceneObject& Instantiate(const Prefab& prefab, const Vector3& position,
                              const Quaternion& rotation, SceneObject* parent = nullptr);
+    /// Makes storage ready for `count` live clones of any mix of these templates (under
+    /// `parent`, when given), so that cloning them and destroying them later does not reach
+    /// the heap: spare objects with room for their lists, blocks for their components, and
+    /// room in the scene's own lists. Nothing is built: no hook runs and no id is taken.
+    /// Templates that never built are skipped.
+    void ReserveClones(std::span<const Prefab* const> templates, std::size_t count, SceneObject* parent = nullptr);
 
     /// Removes everything a scene file brought, between frames, so that another file can load:
     /// every object is destroyed at once with its disable and destroy hooks, every frame task

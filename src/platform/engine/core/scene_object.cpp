@@ -6,6 +6,8 @@ namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 
+SceneObject::SceneObject(Scene& scene) : Object(NoId{}), scene_(scene) {}
+
 SceneObject::~SceneObject() = default;
 
 void SceneObject::Retire() {

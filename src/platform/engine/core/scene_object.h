@@ -77,6 +77,8 @@ public:
 private:
     friend class Scene;
     SceneObject(Scene& scene, std::string name);
+    /// A spare, retired from the start (see Scene::ReserveClones).
+    explicit SceneObject(Scene& scene);
     Component& Attach(std::unique_ptr<Component> component);
     /// Ends this object as its deletion would (its components go, references to it read as
     /// dead) and empties it, keeping the storage of its name and lists for Reuse.

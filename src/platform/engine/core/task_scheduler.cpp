@@ -30,6 +30,7 @@ void TaskHandle::Reset() const { throw NotSupportedError("a frame task cannot be
 
 TaskScheduler::TaskScheduler(const Clock& clock) : clock_(clock) {
     slots_.reserve(256);
+    free_.reserve(256);
     active_.reserve(256);
     staged_.reserve(64);
 }

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 constexpr std::size_t kKeyCount = static_cast<std::size_t>(KeyCode::Other) + 1;
 constexpr std::size_t kReservedEvents = 64;
+constexpr std::size_t kReservedFingers = 10;  // a hand's worth of touches at once
 // How fast an axis follows its keys and falls back when they are released, in units a second.
 constexpr float kAxisSensitivity = 3.0f;
 constexpr float kAxisGravity = 3.0f;
@@ -27,6 +28,9 @@ float Ease(float value, float target, float seconds) {
 InputSystem::InputSystem() : held_(kKeyCount, false), downSinceFrame_(kKeyCount, false), downThisFrame_(kKeyCount, false) {
     queue_.reserve(kReservedEvents);
     deferred_.reserve(kReservedEvents);
+    fingers_.reserve(kReservedFingers);
+    touches_.reserve(kReservedFingers);
+    gameTouches_.reserve(kReservedFingers);
 }
 
 InputSystem::~InputSystem() = default;

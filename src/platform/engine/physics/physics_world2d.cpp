@@ -104,7 +104,13 @@ int PhysicsWorld2D::bodyCount() const { return impl_->world.GetBodyCount(); }
 
 int PhysicsWorld2D::contactCount() const { return impl_->contacts.pairCount(); }
 
-PhysicsWorld2D::Impl::Impl() : world(b2Vec2(0.0f, -9.81f)) { world.SetContactListener(&contacts); }
+PhysicsWorld2D::Impl::Impl() : world(b2Vec2(0.0f, -9.81f)) {
+    world.SetContactListener(&contacts);
+    // Room for a long run's bodies, so that adding them does not grow the lists.
+    constexpr std::size_t kBodiesReserved = 512;
+    bodies.reserve(kBodiesReserved);
+    colliders.reserve(kBodiesReserved);
+}
 
 Rigidbody2D* PhysicsWorld2D::Impl::NearestBody(const Collider2D& collider, const Rigidbody2D* excluded) const {
     for (const Transform* t = &collider.transform(); t; t = t->parent()) {

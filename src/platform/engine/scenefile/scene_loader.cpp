@@ -325,6 +325,8 @@ SceneObject& Prefab::Build(Scene& scene, SceneObject* parent, std::set<std::stri
             for (const FieldBinding* field : part.copied) field->copy(*part.master, *built[i]);
         }
     }
+    cloned_.reserve(form->nodes.size());
+    clonedComponents_.reserve(form->parts.size());
     form_ = std::move(form);
     if (templatesReferenced) *templatesReferenced = std::move(context.templatesReferenced);
     return root;

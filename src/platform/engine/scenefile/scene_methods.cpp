@@ -61,9 +61,4 @@ void SceneMethods::ReadListeners(const nlohmann::json& j, const FieldReader& r,
     }
 }
 
-void SceneEvent::Invoke() const {
-    const auto listeners = listeners_;
-    for (const auto& listener : listeners) listener();
-}
-
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/listener_list.h"
 #include "platform/engine/scenefile/field_reader.h"
 
 namespace engine {
@@ -67,13 +68,14 @@ private:
 /// The listeners a scene file binds to one event of a component; Invoke calls each once.
 class SceneEvent {
 public:
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    /// Listeners may destroy the component that holds this event: it calls a copy.
-    void Invoke() const;
+    void AddListener(std::function<void()> listener) { listeners_.Add(std::move(listener)); }
+    /// Listeners may destroy the component that holds this event: the scene deletes it only
+    /// at the end of the frame.
+    void Invoke() { listeners_.Invoke(); }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    ListenerList listeners_;
 };
 
 }  // namespace engine

@@ -9,11 +9,12 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(Button, "Button")
 
 void ButtonClickedEvent::Invoke() {
-    // Copies: a listener may add or remove listeners, or destroy the button that holds this.
-    const auto persistent = persistent_;
-    const auto runtime = runtime_;
-    for (const auto& listener : persistent) listener();
-    for (const auto& listener : runtime) listener();
+    // Both lists are held for the whole call: a bound listener that changes the run-time ones
+    // changes them for the next click. A listener may destroy the button: the scene deletes
+    // it only at the end of the frame.
+    const ListenerList::Hold persistent(persistent_), runtime(runtime_);
+    persistent_.Invoke();
+    runtime_.Invoke();
 }
 
 void FieldTraits<ButtonClickedEvent>::Read(const nlohmann::json& j, ButtonClickedEvent& out, const FieldReader& r) {

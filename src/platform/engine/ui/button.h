@@ -6,29 +6,29 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "platform/engine/core/component_registry.h"
+#include "platform/engine/core/listener_list.h"
 #include "platform/engine/core/math.h"
 
 namespace engine {
 
 class ButtonClickedEvent {
 public:
-    void AddListener(std::function<void()> listener) { runtime_.push_back(std::move(listener)); }
+    void AddListener(std::function<void()> listener) { runtime_.Add(std::move(listener)); }
     /// Removes the listeners added at run time; the ones bound in the scene file stay.
-    void RemoveAllListeners() { runtime_.clear(); }
+    void RemoveAllListeners() { runtime_.Clear(); }
     /// Calls every listener once (the bound ones first). Listeners added or removed while it
-    /// runs take effect from the next call.
+    /// runs take effect once it has ended.
     void Invoke();
     int persistentListenerCount() const { return static_cast<int>(persistent_.size()); }
     int runtimeListenerCount() const { return static_cast<int>(runtime_.size()); }
     /// A listener bound by a scene file; RemoveAllListeners keeps it.
-    void AddPersistentListener(std::function<void()> listener) { persistent_.push_back(std::move(listener)); }
+    void AddPersistentListener(std::function<void()> listener) { persistent_.Add(std::move(listener)); }
 
 private:
-    std::vector<std::function<void()>> persistent_;
-    std::vector<std::function<void()>> runtime_;
+    ListenerList persistent_;
+    ListenerList runtime_;
 };
 
 /// An onClick field: [{"target": "Path/To/Object", "method": "Play"},

@@ -27,6 +27,12 @@ Button* ButtonAt(std::span<const CanvasElement> elements, Vector2 point, Vector2
 }
 }  // namespace
 
+UiInputSystem::UiInputSystem() {
+    // Room for a hand's worth of presses and for the elements of a few screens of UI.
+    presses_.reserve(10);
+    elements_.reserve(256);
+}
+
 void UiInputSystem::BeginFrame(Scene& scene) {
     const InputSystem* input = scene.GetSystem<InputSystem>();
     if (!input) return;

@@ -17,6 +17,7 @@ class Button;
 
 class UiInputSystem : public SceneSystem {
 public:
+    UiInputSystem();
     void BeginFrame(Scene& scene) override;
 
 private:
