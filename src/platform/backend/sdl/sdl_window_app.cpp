@@ -40,8 +40,9 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
     SDL_SetWindowMinimumSize(app->window_, 180, 320);
     // SDL's software renderer draws into the window's surface, which SDL would otherwise show
     // through an OpenGL texture: with no GPU that is Mesa's software OpenGL, dearer than the
-    // drawing itself and about 90 MB of libraries. It is shown directly instead (on X11 through
-    // shared memory), unless the environment asks otherwise.
+    // drawing itself and about 90 MB of libraries. It is shown directly instead (on X11 by our
+    // own presenter, which needs no round trip to the server), unless the environment asks
+    // otherwise.
     const auto showSurfaceDirectly = [] {
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     };
@@ -56,6 +57,7 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
+    app->presenter_ = X11SurfacePresenter::Open(app->window_, app->renderer_);
     app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
 
     // Opened while the rest is set up and the first frame drawn.
@@ -77,6 +79,7 @@ SdlWindowApp::~SdlWindowApp() {
     engine::Application::SetBackend(nullptr);
     scene_.reset();
     sceneRenderer_.reset();
+    presenter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -154,7 +157,7 @@ int SdlWindowApp::Run() {
             if (!SaveScreenshot()) status = 1;
             screenshotTaken = true;
         }
-        SDL_RenderPresent(renderer_);
+        if (!presenter_ || !presenter_->Present()) SDL_RenderPresent(renderer_);
         if (engine::Application::quitRequested()) break;
         // Paced against deadlines a period apart, so that late wake-ups and the time spent
         // polling events do not add up; a frame more than a period late starts the count again

@@ -19,6 +19,7 @@
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/sdl_libraries.h"
 #include "platform/backend/sdl/sdl_scene_renderer.h"
+#include "platform/backend/sdl/x11_surface_presenter.h"
 
 namespace engine {
 class AudioOutput;
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<SdlLibraries> libraries_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<X11SurfacePresenter> presenter_;  // null: SDL presents
     std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
     SdlApplicationBackend application_;
     SdlInput input_;

@@ -1,0 +1,128 @@
+// The window's own X11 presentation, under a virtual X display whose screen is mapped to a file:
+// the screen shows exactly what the software renderer drew into the window's surface, on the
+// first frame and again after the window is resized. Skipped where Xvfb is not installed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/backend/sdl/x11_surface_presenter.h"
+#include "support/run_program.h"
+#include "support/virtual_display.h"
+
+namespace {
+
+/// The screen of an Xvfb started with -fbdir: an XWD file (a header of big-endian 32-bit
+/// fields, a colour map, then the rows of 32-bit pixels).
+class ScreenFile {
+public:
+    explicit ScreenFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes_.size() < 100) return;
+        const auto field = [&](int i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes_.data()) + 4 * i;
+            return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+        };
+        lsbFirst_ = field(7) == 0;
+        bytesPerLine_ = field(12);
+        pixelsAt_ = field(0) + field(19) * 12;  // header, then 12 bytes a colour
+        valid_ = field(11) == 32 && pixelsAt_ + bytesPerLine_ * field(5) <= bytes_.size();
+        height_ = valid_ ? static_cast<int>(field(5)) : 0;
+    }
+    /// The pixel's red, green and blue as 0xRRGGBB.
+    std::uint32_t At(int x, int y) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pixelsAt_ + y * bytesPerLine_ + 4 * x;
+        const std::uint32_t v = lsbFirst_ ? (p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24)
+                                          : (std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+        return v & 0xFFFFFF;
+    }
+    bool valid() const { return valid_; }
+    int height() const { return height_; }
+
+private:
+    std::string bytes_;
+    bool valid_ = false;
+    bool lsbFirst_ = true;
+    std::size_t bytesPerLine_ = 0;
+    std::size_t pixelsAt_ = 0;
+    int height_ = 0;
+};
+
+/// Three colours in bands that no mirroring, turning or swap of channels leaves alike: red on
+/// the left third, green in the middle, blue on the right.
+constexpr std::array<std::uint32_t, 3> kBands{0xE01030, 0x20C040, 0x3050F0};
+std::uint32_t BandAt(int x, int width) { return kBands[std::min(2, 3 * x / width)]; }
+
+void DrawBands(SDL_Renderer* renderer, int width, int height) {
+    for (int band = 0; band < 3; ++band) {
+        const std::uint32_t c = kBands[band];
+        SDL_SetRenderDrawColor(renderer, c >> 16, (c >> 8) & 0xFF, c & 0xFF, 255);
+        const int x0 = (band * width + 2) / 3, x1 = ((band + 1) * width + 2) / 3;
+        const SDL_Rect rect{x0, 0, x1 - x0, height};
+        SDL_RenderFillRect(renderer, &rect);
+    }
+}
+
+/// Counts the pixels of the window's area on the screen that differ from the bands, waiting
+/// for the server to have drawn them (the presenter does not wait for it).
+int WrongPixels(const std::filesystem::path& screen, SDL_Window* window) {
+    int x0 = 0, y0 = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x0, &y0);
+    SDL_GetWindowSize(window, &width, &height);
+    int wrong = width * height;
+    for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const ScreenFile file(screen);
+        if (!file.valid() || y0 + height > file.height()) continue;
+        wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) wrong += file.At(x0 + x, y0 + y) != BandAt(x, width);
+        }
+    }
+    return wrong;
+}
+
+TEST(X11SurfacePresenterTest, ScreenShowsTheDrawnSurfaceFromTheFirstFrameAndAfterAResize) {
+    const auto xvfb = support::FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    support::TempFolder folder("x11_presenter");
+    const support::VirtualDisplay display(*xvfb, {"-fbdir", folder.path().string()});
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    const std::filesystem::path screen = folder.path() / "Xvfb_screen0";
+
+    ::setenv("DISPLAY", display.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // SDL asks D-Bus about input methods and the screen saver; the D-Bus library keeps what a
+    // connection read to the end of the process, which the leak check would report.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("presenter", 10, 20, 90, 60, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        const auto presenter = backend::X11SurfacePresenter::Open(window, renderer);
+        ASSERT_NE(presenter, nullptr);
+        for (const auto& [width, height] : {std::pair{90, 60}, std::pair{151, 47}}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height);
+            SDL_SetWindowSize(window, width, height);
+            SDL_PumpEvents();
+            DrawBands(renderer, width, height);
+            ASSERT_TRUE(presenter->Present());
+            EXPECT_EQ(WrongPixels(screen, window), 0);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+}  // namespace
