@@ -2,21 +2,17 @@
 // one shared wait per duration, one end-of-frame wait and one next-physics-step wait.
 #pragma once
 
-#include <unordered_map>
-
 #include "platform/engine/core/task.h"
 
 class YieldUtility {
 public:
     /// The shared wait for exactly `seconds` of game time (keys compared as floats, exactly).
+    /// The first hundred durations take no heap: the cache is made with room for them.
     static const engine::WaitForSeconds& GetWaitForSeconds(float seconds);
     static const engine::WaitForEndOfFrame& EndOfFrame() { return _endOfFrame; }
     static const engine::WaitForFixedUpdate& FixedUpdate() { return _fixedUpdate; }
 
 private:
-    static std::unordered_map<float, engine::WaitForSeconds> CreateTimeIntervals();
-
-    static inline std::unordered_map<float, engine::WaitForSeconds> _timeInterval = CreateTimeIntervals();
     static inline const engine::WaitForEndOfFrame _endOfFrame{};
     static inline const engine::WaitForFixedUpdate _fixedUpdate{};
 };

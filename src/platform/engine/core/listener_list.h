@@ -18,6 +18,8 @@ public:
     ListenerList& operator=(const ListenerList& other);
 
     void Add(std::function<void()> listener);
+    /// Room for `count` listeners, so that adding that many does not allocate.
+    void Reserve(std::size_t count) { listeners_.reserve(count); }
     /// Removes every listener, those added during the current call included.
     void Clear();
     /// The listeners the next call will run.

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstddef>
 #include <new>
 
 #include "platform/engine/core/task.h"
@@ -17,8 +18,22 @@ struct FreeFrame {
     FreeFrame* next;
 };
 
+// The lists start with a few frames of each class up to 1 kB (35 kB in all), so that the first
+// tasks of a size that runs a few at once, started during play, find frames waiting.
+constexpr std::size_t kClassesMadeAhead = 16;
+constexpr std::size_t kFramesMadeAhead = 4;
+
 std::array<FreeFrame*, kClasses>& FreeLists() {
-    static std::array<FreeFrame*, kClasses> lists{};
+    static std::array<FreeFrame*, kClasses> lists = [] {
+        std::array<FreeFrame*, kClasses> made{};
+        if (!kPooled) return made;
+        for (std::size_t sizeClass = 0; sizeClass < kClassesMadeAhead; ++sizeClass) {
+            const std::size_t bytes = (sizeClass + 1) * kClassBytes;
+            auto* piece = static_cast<std::byte*>(::operator new(kFramesMadeAhead * bytes));
+            for (std::size_t i = 0; i < kFramesMadeAhead; ++i) made[sizeClass] = ::new (piece + i * bytes) FreeFrame{made[sizeClass]};
+        }
+        return made;
+    }();
     return lists;
 }
 

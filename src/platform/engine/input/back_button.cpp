@@ -16,10 +16,17 @@ struct Holders {
     BackButton::Token last = 0;
 };
 
+// Never destroyed (an overlay may give the button back during teardown), and made before the
+// program starts with room for a few holders, so that taking the button does not allocate.
 Holders& TheHolders() {
-    static Holders holders;
-    return holders;
+    static Holders* const holders = [] {
+        auto* made = new Holders;
+        made->stack.reserve(8);
+        return made;
+    }();
+    return *holders;
 }
+[[maybe_unused]] const Holders& holdersMadeAtStart = TheHolders();
 }  // namespace
 
 BackButton::Token BackButton::Take(Handler handler) {

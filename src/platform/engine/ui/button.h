@@ -15,6 +15,8 @@ namespace engine {
 
 class ButtonClickedEvent {
 public:
+    /// With room for the one run-time listener that a button usually gets.
+    ButtonClickedEvent() { runtime_.Reserve(1); }
     void AddListener(std::function<void()> listener) { runtime_.Add(std::move(listener)); }
     /// Removes the listeners added at run time; the ones bound in the scene file stay.
     void RemoveAllListeners() { runtime_.Clear(); }
