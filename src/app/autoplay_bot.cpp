@@ -54,7 +54,7 @@ void AutoplayBot::EndFrame(engine::Scene& scene) {
         --cooldown_;
         return;
     }
-    if (scene.Find(ads::LocalAdsClient::kScreen)) {
+    if (const engine::SceneObject* advert = scene.Find(ads::LocalAdsClient::kScreen); advert && advert->activeInHierarchy()) {
         CloseAdvertWhenClosable(scene);
         return;
     }
@@ -73,7 +73,7 @@ void AutoplayBot::EndFrame(engine::Scene& scene) {
 void AutoplayBot::CloseAdvertWhenClosable(engine::Scene& scene) {
     const std::string path = std::string(ads::LocalAdsClient::kScreen) + "/Close";
     engine::SceneObject* close = scene.Find(path);
-    auto* rect = close ? close->GetComponent<engine::RectTransform>() : nullptr;
+    auto* rect = close && close->activeInHierarchy() ? close->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return;
     const engine::Vector2 view(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
     const auto centre = ScreenCentre(*rect, view);

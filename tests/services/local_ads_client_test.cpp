@@ -32,17 +32,20 @@ TEST_F(LocalAdsTest, AnInterstitialLoadsByItselfShowsWithACountdownAndReportsIts
     EXPECT_FALSE(ads_->IsInterstitialAdReady());
     ads_->ShowInterstitialAd();
     Frames(2);
-    EXPECT_EQ(scene_->Find(advert_), nullptr) << "nothing to show before it has loaded";
+    EXPECT_EQ(ads_->screen(), nullptr) << "nothing to show before it has loaded";
     Seconds(0.6);
     ASSERT_TRUE(ads_->IsInterstitialAdReady());
 
     ads_->ShowInterstitialAd();
     EXPECT_FALSE(ads_->IsInterstitialAdReady());
     Frames(1);
+    ASSERT_EQ(ads_->screen(), scene_->Find(advert_));
+    EXPECT_EQ(scene_->roots().back(), &ads_->screen()->transform()) << "over everything else";
     EXPECT_EQ(Text(advert_ + "/Label"), "Advertisement");
     EXPECT_EQ(Text(advert_ + "/Countdown"), "Close in 5");
-    EXPECT_NE(scene_->Find(advert_ + "/Card/Line"), nullptr);
-    EXPECT_EQ(scene_->Find(advert_ + "/Close"), nullptr);
+    EXPECT_EQ(Text(advert_ + "/Card/Headline"), "Calm");
+    EXPECT_EQ(Text(advert_ + "/Card/Line"), "Try the Calm course: a slower wave, time to aim.");
+    EXPECT_FALSE(scene_->Find(advert_ + "/Close")->activeSelf());
     input_->PointerDown(0, {540, 900});
     Frames(1);
     EXPECT_EQ(engine::Input::TouchCount(), 0) << "the game beneath takes no touches";
@@ -52,24 +55,40 @@ TEST_F(LocalAdsTest, AnInterstitialLoadsByItselfShowsWithACountdownAndReportsIts
     EXPECT_EQ(Text(advert_ + "/Countdown"), "Close in 3") << "the back action does not skip the countdown";
 
     Seconds(LocalAdsClient::kCountdownSeconds - 2);
-    ASSERT_NE(scene_->Find(advert_ + "/Close"), nullptr);
+    ASSERT_TRUE(scene_->Find(advert_ + "/Close")->activeSelf());
     EXPECT_TRUE(closed.empty());
     Tap(advert_ + "/Close");
     EXPECT_TRUE(closed.empty()) << "raised in a later frame, not inside the click";
     Frames(1);
     EXPECT_EQ(closed, std::vector<std::string>{"house/DefaultInterstitial"});
-    EXPECT_EQ(scene_->Find(advert_), nullptr);
+    EXPECT_EQ(ads_->screen(), nullptr);
+    EXPECT_FALSE(scene_->Find(advert_)->activeSelf());
     EXPECT_FALSE(ads_->IsInterstitialAdReady());
+    input_->PointerDown(0, {540, 900});
+    Frames(1);
+    EXPECT_EQ(engine::Input::TouchCount(), 1) << "the game reads touches again";
+    input_->PointerUp(0, {540, 900});
+    Frames(1);
 
-    // The next one loads by itself after the close, and the back action closes it once it may.
+    // The next one loads by itself after the close, shows the next advert on the same screen
+    // with its countdown from the start, and the back action closes it once it may.
     Seconds(LocalAdsClient::kLoadSeconds + 0.1);
     ASSERT_TRUE(ads_->IsInterstitialAdReady());
     ads_->ShowInterstitialAd();
-    Seconds(LocalAdsClient::kCountdownSeconds + 0.1);
+    Frames(1);
+    EXPECT_EQ(ads_->screen(), scene_->Find(advert_));
+    EXPECT_EQ(Text(advert_ + "/Card/Headline"), "Rush");
+    EXPECT_EQ(Text(advert_ + "/Countdown"), "Close in 5");
+    EXPECT_FALSE(scene_->Find(advert_ + "/Close")->activeSelf());
+    EXPECT_TRUE(engine::BackButton::Press());
+    Frames(1);
+    EXPECT_NE(ads_->screen(), nullptr) << "the back action does not skip the countdown";
+    Seconds(LocalAdsClient::kCountdownSeconds);
     EXPECT_TRUE(engine::BackButton::Press());
     Frames(2);
     EXPECT_EQ(closed.size(), 2u);
-    EXPECT_EQ(scene_->Find(advert_), nullptr);
+    EXPECT_EQ(ads_->screen(), nullptr);
+    EXPECT_FALSE(engine::BackButton::Press()) << "the back action is given back";
 }
 
 TEST_F(LocalAdsTest, AnInterstitialShownWhenItsSceneEndsCountsAsClosed) {
@@ -78,7 +97,7 @@ TEST_F(LocalAdsTest, AnInterstitialShownWhenItsSceneEndsCountsAsClosed) {
     Seconds(LocalAdsClient::kLoadSeconds + 0.1);
     ads_->ShowInterstitialAd();
     Frames(1);
-    ASSERT_NE(scene_->Find(advert_), nullptr);
+    ASSERT_NE(ads_->screen(), nullptr);
     scene_ = std::make_unique<engine::Scene>();
     scene_->AddSystem<gameservices::ServicesFrameSystem>(std::vector<std::shared_ptr<gameservices::FrameDriven>>{ads_});
     Frames(2);

@@ -112,7 +112,7 @@ TEST_F(ServicesEndToEndTest, ScoresAchievementsAndAdvertsOverTwoLaunches) {
     EXPECT_TRUE(engine::BackButton::Press());
 
     // After six games an interstitial shows; the bot closes it once it may.
-    Until([&] { return scene_->Find(ads::LocalAdsClient::kScreen) != nullptr; }, "an advert");
+    Until([&] { return ads_->screen() != nullptr; }, "an advert");
     EXPECT_EQ(GameOvers(), 6);
     EXPECT_TRUE(Debug::Contains("Ad is Ready."));
     Until([&] { return Debug::Contains("Interstitial ad has been closed."); }, "the advert closed");

@@ -1,5 +1,6 @@
 #include "platform/ads/local_ads_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/storage/json_text.h"
+#include "platform/engine/ui/button.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/engine/ui/ui_builder.h"
@@ -73,6 +75,7 @@ void LocalAdsClient::StoreConsent(bool granted) {
 
 void LocalAdsClient::BeginFrame(engine::Scene& scene, double seconds) {
     file_.Poll(std::chrono::steady_clock::now());
+    if (state_ != State::Showing && (!built_ || &built_->scene() != &scene)) Build(scene);
     queue_.RunFrame(scene.clock().frameCount(), seconds);
     switch (state_) {
         case State::Loading:
@@ -94,24 +97,51 @@ void LocalAdsClient::BeginFrame(engine::Scene& scene, double seconds) {
     }
 }
 
-void LocalAdsClient::Open(engine::Scene& scene) {
-    const auto adverts = HouseAdverts();
-    const HouseAdvert& advert = adverts[nextAdvert_ % adverts.size()];
-    ++nextAdvert_;
-    engine::SceneObject& root = overlay_.Open(scene, kScreen, kBackdrop, [this] {
-        if (closable_) Close();
-    });
+void LocalAdsClient::Build(engine::Scene& scene) {
+    if (engine::SceneObject* old = built_.get()) old->scene().Destroy(*old);
+    // The labels are made with room for the longest texts, and emptying them keeps it.
+    std::size_t headlineRoom = 0, lineRoom = 0;
+    for (const HouseAdvert& advert : HouseAdverts()) {
+        headlineRoom = std::max(headlineRoom, advert.headline.size());
+        lineRoom = std::max(lineRoom, advert.line.size());
+    }
+    engine::SceneObject& root = overlay_.Open(scene, kScreen, kBackdrop, [] {});
     engine::AddText(root, "Label", {{0, 1}, {0, 1}, {0, 1}, {500, 90}, {40, -30}}, "Advertisement", 40.0f, kDim)
         .SetAlignment(engine::TextAlignment::Left);
     countdown_ = &engine::AddText(root, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {400, 90}, {-40, -30}}, "", 40.0f, kDim);
     countdown_->SetAlignment(engine::TextAlignment::Right);
-    engine::SceneObject& card = *engine::AddPanel(root, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1100}, {0, 0}},
-                                                  advert.color, 60.0f)
-                                     .sceneObject();
-    engine::AddText(card, "Headline", {{0, 0.55f}, {1, 0.85f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.headline),
-                    150.0f, kText);
-    engine::AddText(card, "Line", {{0, 0.3f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, std::string(advert.line), 34.0f,
-                    kText);
+    card_ = &engine::AddPanel(root, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1100}, {0, 0}},
+                              HouseAdverts().front().color, 60.0f);
+    engine::SceneObject& card = *card_->sceneObject();
+    headline_ = &engine::AddText(card, "Headline", {{0, 0.55f}, {1, 0.85f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                 std::string(headlineRoom, ' '), 150.0f, kText);
+    line_ = &engine::AddText(card, "Line", {{0, 0.3f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                             std::string(lineRoom, ' '), 34.0f, kText);
+    headline_->SetText("");
+    line_->SetText("");
+    closeButton_ = engine::AddButton(root, "Close", {{1, 1}, {1, 1}, {1, 1}, {260, 100}, {-40, -20}}, "Close",
+                                     {1.0f, 1.0f, 1.0f, 0.9f}, {0.1f, 0.1f, 0.15f, 1.0f}, [this] { Close(); })
+                       .sceneObject();
+    closeButton_->SetActive(false);
+    built_ = &root;
+    overlay_.Hide();
+}
+
+void LocalAdsClient::Open(engine::Scene& scene) {
+    const auto adverts = HouseAdverts();
+    const HouseAdvert& advert = adverts[nextAdvert_ % adverts.size()];
+    ++nextAdvert_;
+    const auto onBack = [this] {
+        if (closable_) Close();
+    };
+    if (!overlay_.Reopen(scene, onBack)) {
+        Build(scene);
+        overlay_.Reopen(scene, onBack);
+    }
+    if (engine::Image* card = card_.get()) card->SetColor(advert.color);
+    if (engine::TextLabel* headline = headline_.get()) headline->SetText(advert.headline);
+    if (engine::TextLabel* line = line_.get()) line->SetText(advert.line);
+    if (engine::SceneObject* close = closeButton_.get()) close->SetActive(false);
     state_ = State::Showing;
     closable_ = false;
     countdownLeft_ = kCountdownSeconds;
@@ -126,19 +156,21 @@ void LocalAdsClient::Countdown(double seconds) {
     if (countdownLeft_ > 0.0) {
         const int left = static_cast<int>(std::ceil(countdownLeft_));
         engine::TextLabel* label = countdown_.get();
-        if (label && left != shownSeconds_) label->SetText(fmt::format("Close in {}", left));
+        if (label && left != shownSeconds_) {
+            char text[24];
+            const auto end = fmt::format_to_n(text, sizeof text, "Close in {}", left).out;
+            label->SetText(std::string_view(text, static_cast<std::size_t>(end - text)));
+        }
         shownSeconds_ = left;
         return;
     }
     closable_ = true;
     if (engine::TextLabel* label = countdown_.get()) label->SetText("");
-    engine::AddButton(*overlay_.root(), "Close", {{1, 1}, {1, 1}, {1, 1}, {260, 100}, {-40, -20}}, "Close",
-                      {1.0f, 1.0f, 1.0f, 0.9f}, {0.1f, 0.1f, 0.15f, 1.0f}, [this] { Close(); });
+    if (engine::SceneObject* close = closeButton_.get()) close->SetActive(true);
 }
 
 void LocalAdsClient::Close() {
-    if (overlay_.IsOpen()) overlay_.Close();
-    countdown_.reset();
+    overlay_.Hide();
     closable_ = false;
     state_ = State::Loading;
     loadLeft_ = kLoadSeconds;

@@ -1,7 +1,8 @@
 // The ads client that the game ships with: house adverts only, no network of any kind. An
 // interstitial loads by itself some seconds after the client starts and again after each one
 // is closed, so IsInterstitialAdReady tells the truth. Showing it puts a full-screen overlay
-// over the game ("Advertisement", the card, a countdown, then a close button); closing it
+// over the game ("Advertisement", the card, a countdown, then a close button), built hidden at
+// the first frame of each scene and shown again for every advert; closing it
 // (the button, or the back action once the button shows) raises interstitial-completed at the
 // start of the next frame with the network and the placement. The global consent, granted or
 // revoked, is stored in <dataDir>/services/ads.json, written in the background; Flush, and the
@@ -21,6 +22,7 @@
 #include "platform/gameservices/local/main_thread_queue.h"
 
 namespace engine {
+class Image;
 class TextLabel;
 }
 
@@ -55,6 +57,8 @@ public:
 private:
     enum class State { Loading, Ready, Waiting, Showing };
 
+    /// Builds the advert in `scene`, hidden, so that showing it later builds nothing.
+    void Build(engine::Scene& scene);
     void Open(engine::Scene& scene);
     void Countdown(double seconds);
     void Close();
@@ -72,7 +76,13 @@ private:
     int shownSeconds_ = 0;  // on the countdown label
     std::size_t nextAdvert_ = 0;
     engine::ModalOverlay overlay_;
+    // The parts of the advert that change from one showing to the next.
+    engine::Ref<engine::SceneObject> built_;
     engine::Ref<engine::TextLabel> countdown_;
+    engine::Ref<engine::Image> card_;
+    engine::Ref<engine::TextLabel> headline_;
+    engine::Ref<engine::TextLabel> line_;
+    engine::Ref<engine::SceneObject> closeButton_;
     bool closable_ = false;
 };
 

@@ -11,7 +11,7 @@ ModalOverlay::~ModalOverlay() {
 }
 
 SceneObject& ModalOverlay::Open(Scene& scene, std::string name, Color backdrop, std::function<void()> onBack) {
-    if (IsOpen()) Close();
+    if (IsOpen() || hidden_) Close();
     SceneObject& root = AddCanvasRoot(scene, std::move(name));
     AddPanel(root, "Backdrop", UiLayout::Fill(), backdrop);
     root_ = &root;
@@ -22,16 +22,38 @@ SceneObject& ModalOverlay::Open(Scene& scene, std::string name, Color backdrop, 
 
 void ModalOverlay::Close() {
     if (SceneObject* root = root_.get()) {
-        if (auto* input = root->scene().GetSystem<InputSystem>()) input->PopModal();
+        if (!hidden_) {
+            if (auto* input = root->scene().GetSystem<InputSystem>()) input->PopModal();
+        }
         root->scene().Destroy(*root);
     }
     root_.reset();
+    hidden_ = false;
     ReleaseBack();
 }
 
+void ModalOverlay::Hide() {
+    if (!IsOpen()) return;
+    if (auto* input = root_->scene().GetSystem<InputSystem>()) input->PopModal();
+    root_->SetActive(false);
+    hidden_ = true;
+    ReleaseBack();
+}
+
+bool ModalOverlay::Reopen(Scene& scene, std::function<void()> onBack) {
+    SceneObject* root = root_.get();
+    if (!hidden_ || !root || root->destroyed() || &root->scene() != &scene) return false;
+    hidden_ = false;
+    scene.SetAsLastSibling(*root);
+    root->SetActive(true);
+    InputSystem::Of(scene).PushModal();
+    back_ = BackButton::Take(std::move(onBack));
+    return true;
+}
+
 bool ModalOverlay::IsOpen() {
-    if (root_.alive() && !root_->destroyed()) return true;
-    root_.reset();
+    if (!hidden_ && root_.alive() && !root_->destroyed()) return true;
+    if (!hidden_) root_.reset();
     ReleaseBack();
     return false;
 }

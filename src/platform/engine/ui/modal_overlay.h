@@ -30,15 +30,21 @@ public:
     SceneObject& Open(Scene& scene, std::string name, Color backdrop, std::function<void()> onBack);
     /// Removes the screen (at the end of the frame) and gives back the input and the back action.
     void Close();
+    /// As Close, but keeps the screen, hidden, for Reopen.
+    void Hide();
+    /// Shows the screen that Hide kept, over everything else in `scene` again, the back action
+    /// running `onBack`; false when there is none in `scene`.
+    bool Reopen(Scene& scene, std::function<void()> onBack);
     /// Open and still in its scene. An overlay whose scene went away gives the back action back.
     bool IsOpen();
-    /// The root object, or null when closed.
-    SceneObject* root() const { return root_.get(); }
+    /// The root object, or null when closed or hidden.
+    SceneObject* root() const { return hidden_ ? nullptr : root_.get(); }
 
 private:
     void ReleaseBack();
 
     Ref<SceneObject> root_;
+    bool hidden_ = false;
     BackButton::Token back_ = 0;
 };
 
