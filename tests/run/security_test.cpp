@@ -22,6 +22,12 @@ TEST(Security, HashIsLowerCaseHexOfTheDigestOfTheText) {
     const auto md5 = crypto::MD5::Create();
     EXPECT_EQ(Security::GetHash(*md5, "abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Security::GetHash(*sha256, "abc"), kAbcSha256);
+    // Into reused storage: the old text is replaced, whatever its length.
+    std::string reused(100, 'x');
+    Security::GetHash(*md5, "abc", reused);
+    EXPECT_EQ(reused, "900150983cd24fb0d6963f7d28e17f72");
+    Security::GetHash(*sha256, "abc", reused);
+    EXPECT_EQ(reused, kAbcSha256);
 }
 
 TEST(Security, VerifyIgnoresCaseAndNothingElse) {
