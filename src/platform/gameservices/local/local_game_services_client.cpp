@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -223,10 +225,13 @@ void LocalGameServicesClient::ShowToasts(engine::Scene& scene, double seconds) {
     }
     if (!toast) {
         std::size_t longestName = 0;
+        std::vector<std::string> names;  // readied by the renderer before the first shows
         for (const ServiceId& achievement : GameServicesSettings::Achievements()) {
             longestName = std::max(longestName, achievement.name.size());
+            names.emplace_back(achievement.name);
         }
         const Toast built = BuildToast(scene, longestName);
+        built.name.SetTextsToCome(std::move(names));
         toast = &built.root;
         toast_ = toast;
         toastName_ = &built.name;
