@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;  // a text texture unused this long is dropped
 constexpr int kMaxFontSize = 512;
 constexpr int kTextSettleFrames = 30;  // frames at one new size before a text is rendered at it
+constexpr std::size_t kBatchRoom = 4096;  // vertices
 constexpr int kGlyphsSettleFrames = 30;  // frames in a row at a size before glyphs are rendered at it
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -23,6 +24,8 @@ SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Ch
 }  // namespace
 
 SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+    vertices_.reserve(kBatchRoom);  // room for the largest batch a frame of the game draws, and more
+    indices_.reserve(2 * kBatchRoom);
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (software_) {
@@ -340,7 +343,8 @@ SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::MakeGlyphs(const std::string& file
     return &made;
 }
 
-void SdlDrawRenderer::PrepareTexts(const engine::DrawList& texts) {
+void SdlDrawRenderer::Prepare(const engine::DrawList& texts) {
+    TextureFor(engine::Sprite::Disc());
     if (!software_) return;
     for (const engine::TextRun& run : texts.texts()) {
         if (!(run.pixelSize >= 1.0f)) continue;

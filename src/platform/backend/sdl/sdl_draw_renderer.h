@@ -45,9 +45,10 @@ public:
 
     /// Draws `list` into `viewport` (target pixels) of the renderer's whole target.
     void Render(const engine::DrawList& list, const SDL_Rect& viewport);
-    /// Readies the glyphs the list's texts need at their sizes, and the digits, so that
-    /// showing those texts later renders nothing (software rendering only).
-    void PrepareTexts(const engine::DrawList& texts);
+    /// Readies what drawing may need later, so that it makes nothing when it comes: the
+    /// particles' disc texture, and in software the glyphs of the list's texts at their sizes
+    /// and the digits.
+    void Prepare(const engine::DrawList& texts);
 
 private:
     struct SpriteTexture {

@@ -24,7 +24,7 @@ void SdlSceneRenderer::Draw(const engine::Scene& scene) {
     if (&scene != preparedScene_ || scene.sourceFile() != preparedFile_ || viewport.w != preparedView_.w ||
         viewport.h != preparedView_.h) {
         engine::DrawSceneTexts(scene, viewSize, list_);
-        draw_.PrepareTexts(list_);
+        draw_.Prepare(list_);
         preparedScene_ = &scene;
         preparedFile_ = scene.sourceFile();
         preparedView_ = viewport;
