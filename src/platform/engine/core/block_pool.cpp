@@ -23,10 +23,18 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Blocks made ahead by Reserve and not handed out yet: the rest of a piece, left untouched
+// until used, so that making room costs neither time nor resident memory before it is needed.
+struct Untouched {
+    std::byte* next = nullptr;
+    std::size_t blocks = 0;
+};
+
 // Never destroyed: objects may be freed during static destruction.
 struct Pool {
     std::mutex mutex;
     std::array<FreeBlock*, kLargest / kStep> free{};
+    std::array<Untouched, kLargest / kStep> untouched{};
 };
 
 Pool& ThePool() {
@@ -35,6 +43,7 @@ Pool& ThePool() {
 }
 
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
+std::size_t BlockSizeOf(std::size_t sizeClass) { return (sizeClass + 1) * kStep; }
 }  // namespace
 #endif
 
@@ -49,8 +58,14 @@ void* Allocate(std::size_t size) {
                 pool.free[sizeClass] = block->next;
                 return block;
             }
+            if (Untouched& ahead = pool.untouched[sizeClass]; ahead.blocks > 0) {
+                void* block = ahead.next;
+                ahead.next += BlockSizeOf(sizeClass);
+                --ahead.blocks;
+                return block;
+            }
         }
-        return ::operator new((sizeClass + 1) * kStep);
+        return ::operator new(BlockSizeOf(sizeClass));
     }
 #endif
     return ::operator new(size);
@@ -61,16 +76,19 @@ void Reserve([[maybe_unused]] std::size_t size, [[maybe_unused]] std::size_t cou
     if (size == 0 || size > kLargest) return;
     Pool& pool = ThePool();
     const std::size_t sizeClass = ClassOf(size);
-    const std::size_t blockSize = (sizeClass + 1) * kStep;
+    const std::size_t blockSize = BlockSizeOf(sizeClass);
     const std::lock_guard lock(pool.mutex);
-    std::size_t free = 0;
-    for (const FreeBlock* block = pool.free[sizeClass]; block && free < count; block = block->next) ++free;
-    if (free >= count) return;
-    // Blocks are never given back to the heap, so the piece is never freed as a whole.
-    auto* piece = static_cast<std::byte*>(::operator new((count - free) * blockSize));
-    for (std::size_t i = 0; i < count - free; ++i) {
-        pool.free[sizeClass] = new (piece + i * blockSize) FreeBlock{pool.free[sizeClass]};
+    Untouched& ahead = pool.untouched[sizeClass];
+    std::size_t ready = ahead.blocks;
+    for (const FreeBlock* block = pool.free[sizeClass]; block && ready < count; block = block->next) ++ready;
+    if (ready >= count) return;
+    // What is left of the last piece goes to the free list; a new piece holds the blocks missing.
+    for (; ahead.blocks > 0; --ahead.blocks, ahead.next += blockSize) {
+        pool.free[sizeClass] = new (ahead.next) FreeBlock{pool.free[sizeClass]};
     }
+    // Blocks are never given back to the heap, so the piece is never freed as a whole.
+    ahead.blocks = count - ready;
+    ahead.next = static_cast<std::byte*>(::operator new(ahead.blocks * blockSize));
 #endif
 }
 

@@ -12,7 +12,8 @@ namespace engine::BlockPool {
 void* Allocate(std::size_t size);
 /// Makes sure that at least `count` free blocks fit objects of `size`, so that the next
 /// `count` allocations of that size do not reach the heap. The blocks missing are made in one
-/// piece. Does nothing where blocks come from the heap.
+/// piece, which is not touched until its blocks are handed out. Does nothing where blocks come
+/// from the heap.
 void Reserve(std::size_t size, std::size_t count);
 /// `size` is the one the block was allocated with.
 void Free(void* memory, std::size_t size);

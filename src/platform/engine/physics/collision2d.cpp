@@ -4,9 +4,12 @@
 
 namespace engine {
 
-const std::string& Collision2D::tag() const {
-    static const std::string untagged = "Untagged";
-    return collider ? collider->tag() : untagged;
-}
+namespace {
+// Made before the program starts: a function's own static would be registered for destruction
+// at its first call, which can allocate then.
+const std::string kUntagged = "Untagged";
+}  // namespace
+
+const std::string& Collision2D::tag() const { return collider ? collider->tag() : kUntagged; }
 
 }  // namespace engine
