@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -100,16 +102,21 @@ void LocalAdsClient::BeginFrame(engine::Scene& scene, double seconds) {
 void LocalAdsClient::Build(engine::Scene& scene) {
     if (engine::SceneObject* old = built_.get()) old->scene().Destroy(*old);
     // The labels are made with room for the longest texts, and emptying them keeps it.
+    // The texts to come are readied by the renderer before the first advert shows.
     std::size_t headlineRoom = 0, lineRoom = 0;
+    std::vector<std::string> headlines, lines;
     for (const HouseAdvert& advert : HouseAdverts()) {
         headlineRoom = std::max(headlineRoom, advert.headline.size());
         lineRoom = std::max(lineRoom, advert.line.size());
+        headlines.emplace_back(advert.headline);
+        lines.emplace_back(advert.line);
     }
     engine::SceneObject& root = overlay_.Open(scene, kScreen, kBackdrop, [] {});
     engine::AddText(root, "Label", {{0, 1}, {0, 1}, {0, 1}, {500, 90}, {40, -30}}, "Advertisement", 40.0f, kDim)
         .SetAlignment(engine::TextAlignment::Left);
     countdown_ = &engine::AddText(root, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {400, 90}, {-40, -30}}, "", 40.0f, kDim);
     countdown_->SetAlignment(engine::TextAlignment::Right);
+    countdown_->SetTextsToCome({"Close in "});
     card_ = &engine::AddPanel(root, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1100}, {0, 0}},
                               HouseAdverts().front().color, 60.0f);
     engine::SceneObject& card = *card_->sceneObject();
@@ -119,6 +126,8 @@ void LocalAdsClient::Build(engine::Scene& scene) {
                              std::string(lineRoom, ' '), 34.0f, kText);
     headline_->SetText("");
     line_->SetText("");
+    headline_->SetTextsToCome(std::move(headlines));
+    line_->SetTextsToCome(std::move(lines));
     closeButton_ = engine::AddButton(root, "Close", {{1, 1}, {1, 1}, {1, 1}, {260, 100}, {-40, -20}}, "Close",
                                      {1.0f, 1.0f, 1.0f, 0.9f}, {0.1f, 0.1f, 0.15f, 1.0f}, [this] { Close(); })
                        .sceneObject();
