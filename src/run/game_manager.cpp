@@ -161,10 +161,13 @@ void GameManager::DisplayAds(bool displayAds) {
 
 void GameManager::LoadLeaderboardData() {
     if (!reportsToLeaderboard) return;
+    // The answer comes in a later frame: the handler holds the manager's id and does nothing
+    // once it is gone. An id, unlike a Ref, fits in the handler's own storage.
     Leaderboard::Instance().LoadFromLeaderboard(
-        [self = engine::Ref<GameManager>(this)](const std::string& leaderboardName,
-                                                const std::optional<gameservices::LeaderboardScore>& entry) {
-            if (GameManager* manager = self.get()) manager->OnLocalUserScoreLoaded(leaderboardName, entry);
+        [self = id()](const std::string& leaderboardName, const std::optional<gameservices::LeaderboardScore>& entry) {
+            if (auto* manager = dynamic_cast<GameManager*>(engine::Object::Resolve(self))) {
+                manager->OnLocalUserScoreLoaded(leaderboardName, entry);
+            }
         });
 }
 

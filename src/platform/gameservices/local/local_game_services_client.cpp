@@ -19,6 +19,8 @@ namespace {
 using engine::Debug;
 
 const engine::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
+// Score loads waiting for their answer at once, before the list grows.
+constexpr std::size_t kScoreAnswersRoom = 4;
 
 std::string SystemDate() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -37,6 +39,7 @@ LocalGameServicesClient::LocalGameServicesClient(const std::filesystem::path& da
       achievements_(folder_),
       savedGames_(folder_, settings_.device, queue_, [this] { return signedIn_; }) {
     toastsWaiting_.reserve(GameServicesSettings::Achievements().size());
+    scoreAnswers_.reserve(kScoreAnswersRoom);
 }
 
 LocalGameServicesClient::~LocalGameServicesClient() = default;
@@ -116,9 +119,16 @@ void LocalGameServicesClient::LoadLocalUserScore(std::string_view leaderboardNam
             score = LeaderboardScore{entry->score};
         }
     }
-    queue_.Post([name = std::string(leaderboardName), score, onLoad = std::move(onLoad)] {
-        if (onLoad) onLoad(name, score);
-    });
+    // The answer waits in a list of its own, so that the queue's entry fits a handler's own
+    // storage; the entries run in the order posted, so each answers the oldest load.
+    scoreAnswers_.push_back({std::string(leaderboardName), score, std::move(onLoad)});
+    queue_.Post([this] { AnswerScoreLoad(); });
+}
+
+void LocalGameServicesClient::AnswerScoreLoad() {
+    ScoreAnswer answer = std::move(scoreAnswers_.front());
+    scoreAnswers_.erase(scoreAnswers_.begin());
+    if (answer.onLoad) answer.onLoad(answer.leaderboardName, answer.score);
 }
 
 void LocalGameServicesClient::ReportScore(std::int64_t score, std::string_view leaderboardName) {

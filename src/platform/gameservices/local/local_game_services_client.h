@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ public:
 private:
     enum class Screen { None, Leaderboard, Achievements };
 
+    struct ScoreAnswer {
+        std::string leaderboardName;
+        std::optional<LeaderboardScore> score;
+        ScoreLoadedCallback onLoad;
+    };
+
+    /// Calls back the oldest score load waiting.
+    void AnswerScoreLoad();
     const ServiceId* FindAchievement(std::string_view name, const char* request) const;
     bool SignedInFor(const char* request) const;
     void FinishSignIn();
@@ -92,6 +101,7 @@ private:
     LocalLeaderboards leaderboards_;
     LocalAchievements achievements_;
     MainThreadQueue queue_;
+    std::vector<ScoreAnswer> scoreAnswers_;  // oldest first
     LocalSavedGames savedGames_;
     std::map<SubscriptionToken, std::shared_ptr<const SignInSucceededHandler>> signInHandlers_;
     SubscriptionToken lastToken_ = 0;
