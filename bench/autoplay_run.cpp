@@ -51,6 +51,8 @@ struct PlayWatch {
         audio = system ? dynamic_cast<const engine::NullAudioOutput*>(&system->output()) : nullptr;
     }
     void FrameEnded() {
+        // Counted while the program runs: its audio output is gone once it has ended.
+        if (audio) points = audio->PlayCount("point.wav") + audio->PlayCount("high_score_point.wav");
         const bool paused = SploofGame::GameManager::Instance().gamePaused;
         if (wasPaused && !paused) ++runs;
         wasPaused = paused;
@@ -58,7 +60,7 @@ struct PlayWatch {
         platforms += static_cast<std::int64_t>(count >= lastPlatformCount ? count - lastPlatformCount : count);
         lastPlatformCount = count;
     }
-    std::int64_t points() const { return audio ? audio->PlayCount("point.wav") + audio->PlayCount("high_score_point.wav") : 0; }
+    std::int64_t points = 0;
 };
 
 /// One run of the program. The time and allocations of frames 1 to `first` and of the last
@@ -145,9 +147,9 @@ bool CheckPlayed(benchmark::State& state, const ProgramRun& run, std::int64_t mi
         return false;
     }
     const PlayWatch& w = run.watch;
-    if (w.runs < 1 || w.platforms < 10 * minutes || w.points() < 5 * minutes) {
+    if (w.runs < 1 || w.platforms < 10 * minutes || w.points < 5 * minutes) {
         Fail(state, "the bot did not play: " + std::to_string(w.runs) + " runs, " + std::to_string(w.platforms) +
-                        " platforms, " + std::to_string(w.points()) + " points in " + std::to_string(minutes) + " minutes");
+                        " platforms, " + std::to_string(w.points) + " points in " + std::to_string(minutes) + " minutes");
         return false;
     }
     return true;
@@ -186,7 +188,7 @@ void Report(benchmark::State& state, const ProgramRun& run) {
     state.counters["startup_allocs"] = static_cast<double>(run.startupAllocations);
     state.counters["runs"] = static_cast<double>(run.watch.runs);
     state.counters["platforms"] = static_cast<double>(run.watch.platforms);
-    state.counters["points"] = static_cast<double>(run.watch.points());
+    state.counters["points"] = static_cast<double>(run.watch.points);
     state.counters["triangles_per_frame"] =
         static_cast<double>(run.drawnTriangles) / static_cast<double>(std::max<std::int64_t>(run.drawnFrames, 1));
     state.counters["peak_rss_kB"] = bench::StatusKilobytes("VmHWM:");

@@ -116,7 +116,7 @@ void LocalAdsClient::Build(engine::Scene& scene) {
         .SetAlignment(engine::TextAlignment::Left);
     countdown_ = &engine::AddText(root, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {400, 90}, {-40, -30}}, "", 40.0f, kDim);
     countdown_->SetAlignment(engine::TextAlignment::Right);
-    countdown_->SetTextsToCome({"Close in "});
+    countdown_->SetTextsToCome({fmt::format("Close in {}", static_cast<int>(std::ceil(kCountdownSeconds)))});
     card_ = &engine::AddPanel(root, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1100}, {0, 0}},
                               HouseAdverts().front().color, 60.0f);
     engine::SceneObject& card = *card_->sceneObject();

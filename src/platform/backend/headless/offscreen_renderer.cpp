@@ -49,6 +49,8 @@ void OffscreenRenderer::Draw(const engine::Scene& scene) {
     SDL_RenderFlush(impl_->renderer);
 }
 
+void OffscreenRenderer::Prepare(const engine::Scene& scene) { impl_->scene->Prepare(scene); }
+
 void OffscreenRenderer::Draw(const engine::DrawList& frame) {
     impl_->scene->Draw(frame);
     SDL_RenderFlush(impl_->renderer);

@@ -21,6 +21,8 @@ public:
 
     /// Draws one whole frame of the scene, letterboxed, and finishes it.
     void Draw(const engine::Scene& scene);
+    /// Readies the glyphs of the scene's hidden and coming texts, once for each scene and size.
+    void Prepare(const engine::Scene& scene);
     /// Draws a frame recorded before (a copy of lastFrame() or of DrawScene's output), with
     /// this picture's letterbox, and finishes it.
     void Draw(const engine::DrawList& frame);

@@ -55,8 +55,9 @@ SdlDrawRenderer::~SdlDrawRenderer() {
     }
 }
 
-void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewport) {
+void SdlDrawRenderer::Render(const engine::DrawList& list, const SDL_Rect& viewport, bool firstOfScene) {
     ++frame_;
+    firstOfScene_ = firstOfScene;
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -326,7 +327,7 @@ SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file,
         if (nearer(it->second, nearest)) nearest = &it->second;
         if (nearer(it->second, nearestHolding) && it->second.cache->Holds(text)) nearestHolding = &it->second;
     }
-    const bool settled = Settled(file, size);
+    const bool settled = firstOfScene_ || Settled(file, size);
     if (!settled && nearestHolding) return nearestHolding;
     if (exact != glyphs_.end()) return &exact->second;
     if (!settled && nearest) return nearest;
@@ -337,10 +338,7 @@ SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::GlyphsFor(const std::string& file,
 SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::MakeGlyphs(const std::string& file, int size) {
     TTF_Font* font = FontFor(file, size);
     if (!font) return nullptr;
-    FontGlyphs& made =
-        glyphs_.emplace(std::make_pair(file, size), FontGlyphs{std::make_unique<GlyphCache>(*font), size}).first->second;
-    made.cache->Width("0123456789");
-    return &made;
+    return &glyphs_.emplace(std::make_pair(file, size), FontGlyphs{std::make_unique<GlyphCache>(*font), size}).first->second;
 }
 
 void SdlDrawRenderer::Prepare(const engine::DrawList& texts) {
@@ -351,7 +349,10 @@ void SdlDrawRenderer::Prepare(const engine::DrawList& texts) {
         const int size = std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
         auto it = glyphs_.find(std::pair<std::string_view, int>(run.fontFile, size));
         FontGlyphs* glyphs = it != glyphs_.end() ? &it->second : MakeGlyphs(run.fontFile, size);
-        if (glyphs) glyphs->cache->Width(run.text);
+        if (!glyphs) continue;
+        glyphs->cache->Width(run.text);
+        // A label with a number in it (a score, a countdown) shows the other digits sooner or later.
+        if (run.text.find_first_of("0123456789") != std::string::npos) glyphs->cache->Width("0123456789");
     }
 }
 

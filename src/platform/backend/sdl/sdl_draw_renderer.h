@@ -43,11 +43,12 @@ public:
     /// Whether the font that labels use by default can be opened; `error` names it otherwise.
     static bool DefaultFontAvailable(std::string& error);
 
-    /// Draws `list` into `viewport` (target pixels) of the renderer's whole target.
-    void Render(const engine::DrawList& list, const SDL_Rect& viewport);
+    /// Draws `list` into `viewport` (target pixels) of the renderer's whole target. A scene's
+    /// first frame (`firstOfScene`) has no sizes passing by: each text gets glyphs of its size.
+    void Render(const engine::DrawList& list, const SDL_Rect& viewport, bool firstOfScene = false);
     /// Readies what drawing may need later, so that it makes nothing when it comes: the
     /// particles' disc texture, and in software the glyphs of the list's texts at their sizes
-    /// and the digits.
+    /// (with all the digits for a text that has one).
     void Prepare(const engine::DrawList& texts);
 
 private:
@@ -112,8 +113,7 @@ private:
     /// text already, when the size has been asked for long enough or when the font has no
     /// glyphs yet; else of the nearest size that holds the text, or failing that the nearest.
     FontGlyphs* GlyphsFor(const std::string& file, int size, std::string_view text);
-    /// New glyphs of the font at `size`, the digits rendered already (a counting label shows
-    /// them all sooner or later); null when the font cannot be opened.
+    /// New, empty glyphs of the font at `size`; null when the font cannot be opened.
     FontGlyphs* MakeGlyphs(const std::string& file, int size);
     /// Whether the font has been asked for at `size` for a few frames in a row.
     bool Settled(std::string_view file, int size);
@@ -151,6 +151,7 @@ private:
     };
     std::array<SizeWanted, 8> wanted_{};  // sizes without glyphs asked for lately
     std::uint64_t frame_ = 0;
+    bool firstOfScene_ = false;  // of the frame being drawn
     bool fontErrorLogged_ = false;
 };
 

@@ -20,17 +20,23 @@ SDL_Rect SdlSceneRenderer::Viewport() const {
 
 void SdlSceneRenderer::Draw(const engine::Scene& scene) {
     const SDL_Rect viewport = Viewport();
-    const engine::Vector2 viewSize{static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
-    if (&scene != preparedScene_ || scene.sourceFile() != preparedFile_ || viewport.w != preparedView_.w ||
-        viewport.h != preparedView_.h) {
-        engine::DrawSceneTexts(scene, viewSize, list_);
-        draw_.Prepare(list_);
-        preparedScene_ = &scene;
-        preparedFile_ = scene.sourceFile();
-        preparedView_ = viewport;
-    }
-    engine::DrawScene(scene, viewSize, list_);
-    draw_.Render(list_, viewport);
+    engine::DrawScene(scene, {static_cast<float>(viewport.w), static_cast<float>(viewport.h)}, list_);
+    draw_.Render(list_, viewport, !Prepared(scene, viewport));
+}
+
+bool SdlSceneRenderer::Prepared(const engine::Scene& scene, const SDL_Rect& viewport) const {
+    return &scene == preparedScene_ && scene.sourceFile() == preparedFile_ && viewport.w == preparedView_.w &&
+           viewport.h == preparedView_.h;
+}
+
+void SdlSceneRenderer::Prepare(const engine::Scene& scene) {
+    const SDL_Rect viewport = Viewport();
+    if (Prepared(scene, viewport)) return;
+    engine::DrawSceneTexts(scene, {static_cast<float>(viewport.w), static_cast<float>(viewport.h)}, readied_);
+    draw_.Prepare(readied_);
+    preparedScene_ = &scene;
+    preparedFile_ = scene.sourceFile();
+    preparedView_ = viewport;
 }
 
 bool SdlSceneRenderer::SavePng(const std::filesystem::path& file, std::string& error) const {

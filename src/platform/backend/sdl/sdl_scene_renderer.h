@@ -25,6 +25,10 @@ public:
         : renderer_(renderer), draw_(renderer, target) {}
 
     void Draw(const engine::Scene& scene);
+    /// Readies what the scene's hidden and coming texts will need, when the scene or the view
+    /// size changed since the last call: called once a frame has been shown, so that a new
+    /// scene's first picture does not wait for it.
+    void Prepare(const engine::Scene& scene);
     /// Draws a recorded frame into the letterboxed view.
     void Draw(const engine::DrawList& frame) { draw_.Render(frame, Viewport()); }
     /// The game view inside the renderer's output, in output pixels.
@@ -34,11 +38,15 @@ public:
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
 
 private:
+    /// Whether Prepare has readied this scene at this view size.
+    bool Prepared(const engine::Scene& scene, const SDL_Rect& viewport) const;
+
     SDL_Renderer* renderer_;
     SdlDrawRenderer draw_;
     engine::DrawList list_;
+    engine::DrawList readied_;  // the texts readied last
     // The scene (object and file) and view size whose texts were last readied: another scene
-    // or size readies them again, all in its first frame.
+    // or size readies them again.
     const engine::Scene* preparedScene_ = nullptr;
     std::string preparedFile_;
     SDL_Rect preparedView_{};

@@ -158,6 +158,7 @@ int SdlWindowApp::Run() {
             screenshotTaken = true;
         }
         if (!presenter_ || !presenter_->Present()) SDL_RenderPresent(renderer_);
+        sceneRenderer_->Prepare(*scene_);  // a new scene's first picture is out: its coming texts next
         if (engine::Application::quitRequested()) break;
         // Paced against deadlines a period apart, so that late wake-ups and the time spent
         // polling events do not add up; a frame more than a period late starts the count again

@@ -27,13 +27,12 @@ bool NullAudioOutput::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, 
     ++playCount_;
     auto count = std::find_if(clipCounts_.begin(), clipCounts_.end(), [&](const auto& c) { return c.first == clip->name(); });
     if (count == clipCounts_.end()) {
-        clipCounts_.emplace_back(clip->name(), 1);
+        clipCounts_.emplace_back(SpareName(), 1).first.assign(clip->name());
     } else {
         ++count->second;
     }
     if (played_.size() < kKeptSounds) {
-        played_.emplace_back().clip.swap(spareNames_.back());
-        spareNames_.pop_back();
+        played_.emplace_back().clip = SpareName();
     } else {
         // The oldest entry moves to the back and is written over, its string storage reused.
         std::rotate(played_.begin(), played_.begin() + 1, played_.end());
@@ -63,6 +62,13 @@ std::int64_t NullAudioOutput::PlayCount(std::string_view clip) const {
 
 int NullAudioOutput::activeVoices() const {
     return static_cast<int>(std::count_if(voiceEnds_.begin(), voiceEnds_.end(), [this](double end) { return end > time_; }));
+}
+
+std::string NullAudioOutput::SpareName() {
+    if (spareNames_.empty()) return {};
+    std::string name = std::move(spareNames_.back());
+    spareNames_.pop_back();
+    return name;
 }
 
 }  // namespace engine

@@ -37,9 +37,9 @@ public:
 
     /// Room for the kept sounds (their names included) and a few clips' counts is made here,
     /// not while sounds play.
-    NullAudioOutput() : spareNames_(kKeptSounds) {
+    NullAudioOutput() : spareNames_(kKeptSounds + kCountedClips) {
         played_.reserve(kKeptSounds);
-        clipCounts_.reserve(16);
+        clipCounts_.reserve(kCountedClips);
         for (std::string& name : spareNames_) name.reserve(kClipNameRoom);
     }
 
@@ -60,9 +60,14 @@ public:
     double time() const { return time_; }
 
 private:
+    static constexpr std::size_t kCountedClips = 16;  // clips counted without growing the list
+
+    /// A string with room for a clip's name, from the spares while they last.
+    std::string SpareName();
+
     std::vector<PlayedSound> played_;
     std::vector<std::pair<std::string, std::int64_t>> clipCounts_;
-    std::vector<std::string> spareNames_;  // name storage for the entries played_ has yet to make
+    std::vector<std::string> spareNames_;  // name storage for entries yet to be made
     std::array<double, kVoices> voiceEnds_{};  // output time at which each voice falls free
     std::int64_t playCount_ = 0;
     double time_ = 0.0;

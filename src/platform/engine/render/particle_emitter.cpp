@@ -27,7 +27,10 @@ void ParticleEmitter::Reflect(FieldList<ParticleEmitter>& fields) {
         .Field("sortingOrder", &ParticleEmitter::sortingOrder_);
 }
 
-void ParticleEmitter::Awake() { random_.seed(static_cast<std::uint32_t>(seed_)); }
+void ParticleEmitter::Awake() {
+    random_.seed(static_cast<std::uint32_t>(seed_));
+    particles_.reserve(kBurstsAlive * static_cast<std::size_t>(std::max(count_, 0)));
+}
 
 void ParticleEmitter::OnEnable() {
     if (playOnAwake_) Play();

@@ -32,6 +32,8 @@ public:
     void DrawInWorld(DrawList& out, const WorldView& view) const override;
 
 private:
+    static constexpr std::size_t kBurstsAlive = 4;  // bursts the particle list has room for from the start
+
     struct Particle {
         Vector2 position;
         Vector2 velocity;
