@@ -1,7 +1,9 @@
 // The window's own X11 presentation, under a virtual X display whose screen is mapped to a file:
 // the screen shows exactly what the software renderer drew into the window's surface, on the
-// first frame and again after the window is resized. Skipped where Xvfb is not installed.
+// first frame, the next, and after the window is resized, whether the frames go through shared
+// memory or through the connection. Skipped where Xvfb is not installed.
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "platform/backend/sdl/x11_surface_presenter.h"
+#include "platform/engine/core/debug_log.h"
 #include "support/run_program.h"
 #include "support/virtual_display.h"
 
@@ -54,14 +57,14 @@ private:
     int height_ = 0;
 };
 
-/// Three colours in bands that no mirroring, turning or swap of channels leaves alike: red on
-/// the left third, green in the middle, blue on the right.
+/// Three colours in bands that no mirroring, turning or swap of channels leaves alike (red,
+/// green, blue from the left), moved round by `shift` so that each frame differs from the last.
 constexpr std::array<std::uint32_t, 3> kBands{0xE01030, 0x20C040, 0x3050F0};
-std::uint32_t BandAt(int x, int width) { return kBands[std::min(2, 3 * x / width)]; }
+std::uint32_t BandAt(int x, int width, int shift) { return kBands[(std::min(2, 3 * x / width) + shift) % 3]; }
 
-void DrawBands(SDL_Renderer* renderer, int width, int height) {
+void DrawBands(SDL_Renderer* renderer, int width, int height, int shift) {
     for (int band = 0; band < 3; ++band) {
-        const std::uint32_t c = kBands[band];
+        const std::uint32_t c = kBands[(band + shift) % 3];
         SDL_SetRenderDrawColor(renderer, c >> 16, (c >> 8) & 0xFF, c & 0xFF, 255);
         const int x0 = (band * width + 2) / 3, x1 = ((band + 1) * width + 2) / 3;
         const SDL_Rect rect{x0, 0, x1 - x0, height};
@@ -71,7 +74,7 @@ void DrawBands(SDL_Renderer* renderer, int width, int height) {
 
 /// Counts the pixels of the window's area on the screen that differ from the bands, waiting
 /// for the server to have drawn them (the presenter does not wait for it).
-int WrongPixels(const std::filesystem::path& screen, SDL_Window* window) {
+int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int shift) {
     int x0 = 0, y0 = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window, &x0, &y0);
     SDL_GetWindowSize(window, &width, &height);
@@ -82,17 +85,20 @@ int WrongPixels(const std::filesystem::path& screen, SDL_Window* window) {
         if (!file.valid() || y0 + height > file.height()) continue;
         wrong = 0;
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) wrong += file.At(x0 + x, y0 + y) != BandAt(x, width);
+            for (int x = 0; x < width; ++x) wrong += file.At(x0 + x, y0 + y) != BandAt(x, width, shift);
         }
     }
     return wrong;
 }
 
-TEST(X11SurfacePresenterTest, ScreenShowsTheDrawnSurfaceFromTheFirstFrameAndAfterAResize) {
-    const auto xvfb = support::FindOnPath("Xvfb");
-    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+/// Runs the presenter on an Xvfb started with `serverOptions` and checks the screen after each
+/// of three frames: the first, one more at that size, and one after a resize. `way` is the
+/// debug log's word for how the frames travel.
+void CheckFramesReachTheScreen(const std::filesystem::path& xvfb, std::vector<std::string> serverOptions,
+                               const std::string& way) {
     support::TempFolder folder("x11_presenter");
-    const support::VirtualDisplay display(*xvfb, {"-fbdir", folder.path().string()});
+    serverOptions.insert(serverOptions.end(), {"-fbdir", folder.path().string()});
+    const support::VirtualDisplay display(xvfb, serverOptions);
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
     const std::filesystem::path screen = folder.path() / "Xvfb_screen0";
 
@@ -109,20 +115,40 @@ TEST(X11SurfacePresenterTest, ScreenShowsTheDrawnSurfaceFromTheFirstFrameAndAfte
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     {
+        engine::Debug::StartCapture();
         const auto presenter = backend::X11SurfacePresenter::Open(window, renderer);
         ASSERT_NE(presenter, nullptr);
-        for (const auto& [width, height] : {std::pair{90, 60}, std::pair{151, 47}}) {
-            SCOPED_TRACE(testing::Message() << width << "x" << height);
+        EXPECT_THAT(engine::Debug::Captured(), testing::Contains(testing::HasSubstr(way)));
+        const std::array<std::array<int, 2>, 3> sizes{{{90, 60}, {90, 60}, {151, 47}}};
+        for (int frame = 0; frame < 3; ++frame) {
+            const auto [width, height] = sizes[frame];
+            SCOPED_TRACE(testing::Message() << "frame " << frame << ", " << width << "x" << height);
             SDL_SetWindowSize(window, width, height);
             SDL_PumpEvents();
-            DrawBands(renderer, width, height);
+            DrawBands(renderer, width, height, frame);
             ASSERT_TRUE(presenter->Present());
-            EXPECT_EQ(WrongPixels(screen, window), 0);
+            EXPECT_EQ(WrongPixels(screen, window, frame), 0);
         }
+        // Each frame went the same way: none fell back to SDL or to the connection.
+        EXPECT_EQ(engine::Debug::Captured().size(), 1u) << testing::PrintToString(engine::Debug::Captured());
+        engine::Debug::StopCapture();
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
+}
+
+TEST(X11SurfacePresenterTest, ScreenShowsEachDrawnFrameThroughSharedMemoryOrTheConnection) {
+    const auto xvfb = support::FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    {
+        SCOPED_TRACE("a server with MIT-SHM");
+        CheckFramesReachTheScreen(*xvfb, {}, "through shared memory");
+    }
+    {
+        SCOPED_TRACE("a server without MIT-SHM");
+        CheckFramesReachTheScreen(*xvfb, {"-extension", "MIT-SHM"}, "by XPutImage");
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Shows the window surface that SDL's software renderer draws into on an X11 display, in place
-// of SDL_RenderPresent. SDL sends the surface through shared memory and then waits for the
-// server every frame, and the reply to that round trip costs the X libraries three heap
-// allocations a frame; here the pixels are copied into the connection (XPutImage) and the
-// request flushed, so nothing waits on the server and nothing is allocated once the image
-// is made. Used only when the window is shown through SDL's X11 framebuffer; Open() gives
-// null anywhere else (other video drivers or renderers, an OpenGL-backed surface, no libX11).
+// of SDL_RenderPresent. SDL puts the surface through shared memory and then waits for the server
+// every frame, and the reply to that round trip costs the X libraries three heap allocations a
+// frame. Here no frame waits on a reply: each frame is copied into a shared segment of our own
+// and put from there, followed by a fill of a one-pixel pixmap in the same segment with the
+// frame's number, which the server carries out only after it has read the frame; the next frame
+// is copied in once that number shows. Where the server cannot share memory (a remote display,
+// no MIT-SHM) the pixels go through the connection (XPutImage). Nothing is allocated once the
+// segment is made. Open() gives null where SDL's presentation must stay (other video drivers or
+// renderers, an OpenGL-backed surface, no libX11).
 #pragma once
 
 #include <SDL.h>
@@ -30,10 +33,9 @@ public:
 private:
     struct Xlib;
     X11SurfacePresenter(std::unique_ptr<Xlib> xlib, SDL_Window* window, SDL_Renderer* renderer);
-    /// Makes the image that wraps `surface`'s pixels; false when their format does not match
-    /// the window's visual.
+    /// Makes the image that `surface`'s frames are put from: over a new shared segment, or
+    /// over the surface's own pixels; false when their format is not the window's.
     bool WrapSurface(SDL_Surface* surface);
-    void ReleaseImage();
 
     std::unique_ptr<Xlib> xlib_;
     SDL_Window* window_;
