@@ -10,10 +10,11 @@
 
 namespace engine {
 namespace {
-std::optional<std::filesystem::path>& Pending() {
-    static std::optional<std::filesystem::path> request;
-    return request;
-}
+// At namespace scope rather than in a function, so that its destructor is registered when the
+// program starts and not by the first frame that looks for a request.
+std::optional<std::filesystem::path> pendingRequest;
+
+std::optional<std::filesystem::path>& Pending() { return pendingRequest; }
 }  // namespace
 
 void SceneSwitch::Request(std::filesystem::path file) { Pending() = std::move(file); }
