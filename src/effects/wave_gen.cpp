@@ -29,7 +29,9 @@ void WaveGen::Update() {
     // The profile is the same every frame while the scale stays: it is worked out again only
     // when the scale changed (or its lines are logged), and the mesh is rewritten only when its
     // vertices are not the profile already (something else moved them).
+    bool profileChanged = false;
     if (logging || !profileMade_ || profileScale_ != scale || profile_.size() != baseHeight.size()) {
+        profileChanged = true;
         profile_.resize(baseHeight.size());
         for (std::size_t i = 0; i < baseHeight.size(); ++i) {
             const engine::Vector3& base = baseHeight[i];
@@ -42,7 +44,12 @@ void WaveGen::Update() {
         profileMade_ = true;
         profileScale_ = scale;
     }
-    if (mesh.vertices() == profile_) return;
+    if (!profileChanged && writtenRevision_ != 0 && mesh.revision() == writtenRevision_) return;  // as it was left
+    if (mesh.vertices() == profile_) {
+        writtenRevision_ = mesh.revision();
+        return;
+    }
     mesh.SetVertices(std::span<const engine::Vector3>(profile_));
     mesh.RecalculateNormals();
+    writtenRevision_ = mesh.revision();
 }

@@ -3,6 +3,7 @@
 // rewritten with its normals recomputed whenever it does not. The object must carry a MeshHolder.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/core/component.h"
@@ -27,5 +28,6 @@ private:
     std::vector<engine::Vector3> profile_;    // the positions the profile gives, for profileScale_
     float profileScale_ = 0.0f;
     bool profileMade_ = false;
+    std::uint64_t writtenRevision_ = 0;  // the mesh's revision once it was given the profile
     engine::Ref<engine::MeshHolder> meshHolder;
 };

@@ -119,6 +119,7 @@ void Scene::Awaken(Component& component) {
 void Scene::Enable(Component& component) {
     if (component.live_ || !component.awoken_ || !component.isActiveAndEnabled()) return;
     component.live_ = true;
+    if (!component.started_) startsPending_ = true;
     component.OnEnable();
 }
 
@@ -389,11 +390,16 @@ void Scene::ForEachSystem(void (SceneSystem::*hook)(Scene&)) {
 
 void Scene::RunUpdates() {
     const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && !c->started_) {
-            c->started_ = true;
-            c->Start();
+    // Only a component enabled since the last look can be waiting for its Start; one enabled
+    // during this look, before the one starting, waits for the next frame's, as it always did.
+    if (startsPending_) {
+        startsPending_ = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = components_[i];
+            if (c->live_ && !c->started_) {
+                c->started_ = true;
+                c->Start();
+            }
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -171,6 +171,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;  // attached ones, in creation order
+    bool startsPending_ = false;          // a component may be waiting for its Start
     std::vector<std::unique_ptr<Component>> detached_;
     std::map<std::string, std::unique_ptr<Prefab>, std::less<>> prefabs_;
     std::vector<ObjectId> pendingDestroy_;

@@ -1,6 +1,7 @@
 #include "platform/engine/render/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 namespace engine {
@@ -11,6 +12,7 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
         normals_.clear();
     }
     vertices_ = std::move(vertices);
+    revision_ = NewRevision();
 }
 
 void Mesh::SetVertices(std::span<const Vector3> vertices) {
@@ -19,6 +21,12 @@ void Mesh::SetVertices(std::span<const Vector3> vertices) {
         normals_.clear();
     }
     vertices_.assign(vertices.begin(), vertices.end());
+    revision_ = NewRevision();
+}
+
+std::uint64_t Mesh::NewRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 void Mesh::RecalculateNormals() {

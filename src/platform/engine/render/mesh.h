@@ -2,6 +2,7 @@
 // colours and normals. A mesh holder draws it; game code may rewrite the vertices every frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -14,6 +15,9 @@ namespace engine {
 class Mesh {
 public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
+    /// Changes whenever the vertices are set, to a number no other setting of any mesh had (0
+    /// for vertices made otherwise): equal revisions mean equal vertices, without comparing them.
+    std::uint64_t revision() const { return revision_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     /// Replaces the positions; colours and normals are kept while the count stays the same.
     void SetVertices(std::vector<Vector3> vertices);
@@ -34,7 +38,11 @@ public:
     static Mesh Strip(float width, float height, int columns, Color bottom, Color top);
 
 private:
+    /// A revision not given out before.
+    static std::uint64_t NewRevision();
+
     std::vector<Vector3> vertices_;
+    std::uint64_t revision_ = 0;
     std::vector<int> triangles_;
     std::vector<Color> colors_;
     std::vector<Vector3> normals_;
