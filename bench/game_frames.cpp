@@ -90,7 +90,7 @@ void DrawRecorded(benchmark::State& state, const std::string& name) {
         return;
     }
     const engine::DrawList& frame = found->second;
-    for (int i = 0; i < 20; ++i) renderer->Draw(frame);  // textures and fonts made
+    for (int i = 0; i < 60; ++i) renderer->Draw(frame);  // textures and fonts made, text sizes settled
     std::vector<double> seconds, cpuSeconds;
     seconds.reserve(kDraws);
     cpuSeconds.reserve(kDraws);
