@@ -5,20 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/engine/core/address_sanitizer.h"
 #include "platform/engine/core/block_pool.h"
-
-// Under AddressSanitizer every block comes from the heap.
-#if defined(__SANITIZE_ADDRESS__)
-#define POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POOL_OFF 1
-#endif
-#endif
 
 namespace {
 
-#ifndef POOL_OFF
+#ifndef ENGINE_ADDRESS_SANITIZER  // where every block comes from the heap
 TEST(BlockPoolTest, ReservedBlocksAreHandedOutBeforeTheHeap) {
     // An odd size of its own, so that no other test's blocks are on its list.
     constexpr std::size_t kSize = 1000;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/frame_probe.h"
+#include "platform/engine/core/address_sanitizer.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/time.h"
@@ -185,7 +186,7 @@ TEST(TaskWalkTest, TasksStartedDuringAWalkStepAtOnceAndResumeFromTheNextWalk) {
 }
 
 TEST(TaskFramePoolTest, FinishedTasksFramesAreReusedForTheNextOfTheirSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ENGINE_ADDRESS_SANITIZER
     GTEST_SKIP() << "frames go to the heap under AddressSanitizer";
 #else
     void* first = engine::detail::AllocateTaskFrame(200);

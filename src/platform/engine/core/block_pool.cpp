@@ -5,16 +5,10 @@
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_BLOCK_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_BLOCK_POOL_OFF 1
-#endif
-#endif
+#include "platform/engine/core/address_sanitizer.h"
 
 namespace engine::BlockPool {
-#ifndef ENGINE_BLOCK_POOL_OFF
+#ifndef ENGINE_ADDRESS_SANITIZER
 namespace {
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kLargest = 1024;
@@ -48,7 +42,7 @@ std::size_t BlockSizeOf(std::size_t sizeClass) { return (sizeClass + 1) * kStep;
 #endif
 
 void* Allocate(std::size_t size) {
-#ifndef ENGINE_BLOCK_POOL_OFF
+#ifndef ENGINE_ADDRESS_SANITIZER
     if (size > 0 && size <= kLargest) {
         Pool& pool = ThePool();
         const std::size_t sizeClass = ClassOf(size);
@@ -72,7 +66,7 @@ void* Allocate(std::size_t size) {
 }
 
 void Reserve([[maybe_unused]] std::size_t size, [[maybe_unused]] std::size_t count) {
-#ifndef ENGINE_BLOCK_POOL_OFF
+#ifndef ENGINE_ADDRESS_SANITIZER
     if (size == 0 || size > kLargest) return;
     Pool& pool = ThePool();
     const std::size_t sizeClass = ClassOf(size);
@@ -94,7 +88,7 @@ void Reserve([[maybe_unused]] std::size_t size, [[maybe_unused]] std::size_t cou
 
 void Free(void* memory, [[maybe_unused]] std::size_t size) {
     if (!memory) return;
-#ifndef ENGINE_BLOCK_POOL_OFF
+#ifndef ENGINE_ADDRESS_SANITIZER
     if (size > 0 && size <= kLargest) {
         Pool& pool = ThePool();
         const std::size_t sizeClass = ClassOf(size);

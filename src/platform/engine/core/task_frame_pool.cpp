@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/engine/core/address_sanitizer.h"
 #include "platform/engine/core/task.h"
 
 namespace engine::detail {
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ENGINE_ADDRESS_SANITIZER
 constexpr bool kPooled = false;
 #else
 constexpr bool kPooled = true;
