@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/core/component_registry.h"
@@ -28,6 +29,10 @@ public:
             .Field("partner", &TestCloneHolder::partner)
             .Field("onPoke", &TestCloneHolder::onPoke);
     }
+    void OnAfterDeserialize() override {
+        ++deserialized;
+        labelAtDeserialize = label;
+    }
     void Awake() override { ++awakened; }
 
     std::string label;
@@ -37,6 +42,8 @@ public:
     int counter = 0;
     int pokes = 0;
     int awakened = 0;
+    int deserialized = 0;
+    std::string labelAtDeserialize;
 
     void Poke() { ++pokes; }
 };
@@ -45,7 +52,8 @@ ENGINE_REGISTER_COMPONENT(TestCloneHolder, "TestCloneHolder")
 ENGINE_REGISTER_METHOD(TestCloneHolder, "Poke", &TestCloneHolder::Poke)
 
 constexpr const char* kScene = R"({
-    "objects": [{"name": "World", "components": [{"type": "TestCloneHolder", "label": "world"}]}],
+    "objects": [{"name": "World", "components": [{"type": "TestCloneHolder", "label": "world"}]},
+                {"name": "Asleep", "active": false, "components": [{"type": "TestCloneHolder", "label": "asleep"}]}],
     "templates": {"Pair": {"name": "Pair", "tag": "Pairs", "rotation": 45, "components": [
         {"type": "TestCloneHolder", "label": "a label longer than the short-string buffer", "values": [1, 2, 3],
          "counter": 7, "partner": "~/Child", "onPoke": [{"target": "~/Child", "method": "Poke"}]}],
@@ -89,6 +97,9 @@ TEST(TemplateCloneTest, EveryCloneIsTheTemplateAsWrittenAndIndependentOfTheOther
         EXPECT_EQ(HolderOf(sleeper).partner.get(), &HolderOf(*scene.Find("World")));
         EXPECT_EQ(root.awakened, 1);
         EXPECT_EQ(HolderOf(sleeper).awakened, 0);  // inactive: waits for its activation
+        EXPECT_EQ(HolderOf(sleeper).deserialized, 1);  // but has its fields' storage made now
+        EXPECT_EQ(root.deserialized, 1);
+        EXPECT_EQ(root.labelAtDeserialize, "a label longer than the short-string buffer");
         EXPECT_EQ(root.onPoke.listenerCount(), 1);
     }
     TestCloneHolder& secondRoot = HolderOf(second);
@@ -121,6 +132,19 @@ TEST(TemplateCloneTest, EveryCloneIsTheTemplateAsWrittenAndIndependentOfTheOther
     EXPECT_EQ(HolderOf(third).values, (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(HolderOf(third).partner.get(), &HolderOf(third.transform().Find("Child")->sceneObject()));
     EXPECT_EQ(HolderOf(third).awakened, 1);
+}
+
+TEST(TemplateCloneTest, ASceneFilesComponentHasItsFieldsBeforeItJoinsItsObjectActiveOrNot) {
+    engine::Scene scene;
+    engine::SceneLoader::LoadText(scene, kScene, "clone.json", ".");
+    for (const auto& [name, label, awakened] :
+         {std::tuple{"World", "world", 1}, std::tuple{"Asleep", "asleep", 0}}) {
+        SCOPED_TRACE(name);
+        TestCloneHolder& holder = HolderOf(*scene.Find(name));
+        EXPECT_EQ(holder.deserialized, 1);
+        EXPECT_EQ(holder.labelAtDeserialize, label);
+        EXPECT_EQ(holder.awakened, awakened);
+    }
 }
 
 TEST(TemplateCloneTest, StorageReservedForClonesBuildsNothingTakesNoIdAndServesWholeClones) {

@@ -55,6 +55,11 @@ public:
     void StopCoroutine(const TaskHandle& handle);
     void StopAllCoroutines();
 
+    /// Called when a scene file or a template has put its fields on the component, before the
+    /// component joins its object (references to other objects are bound later), whether or not
+    /// that object is active: the place to make storage whose size the fields give, so that it
+    /// is made at load rather than when the object first becomes active.
+    virtual void OnAfterDeserialize() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -27,10 +27,11 @@ void ParticleEmitter::Reflect(FieldList<ParticleEmitter>& fields) {
         .Field("sortingOrder", &ParticleEmitter::sortingOrder_);
 }
 
-void ParticleEmitter::Awake() {
-    random_.seed(static_cast<std::uint32_t>(seed_));
+void ParticleEmitter::OnAfterDeserialize() {
     particles_.reserve(kBurstsAlive * static_cast<std::size_t>(std::max(count_, 0)));
 }
+
+void ParticleEmitter::Awake() { random_.seed(static_cast<std::uint32_t>(seed_)); }
 
 void ParticleEmitter::OnEnable() {
     if (playOnAwake_) Play();

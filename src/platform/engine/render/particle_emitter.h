@@ -26,6 +26,7 @@ public:
     int aliveCount() const { return static_cast<int>(particles_.size()); }
     bool isPlaying() const { return !particles_.empty(); }
 
+    void OnAfterDeserialize() override;
     void Awake() override;
     void OnEnable() override;
     void Update() override;

@@ -38,6 +38,7 @@ SceneObject& Prefab::Clone(Scene& scene, SceneObject* parent) const {
             std::unique_ptr<Component> component = part.type->create();
             for (const FieldBinding* field : part.copied) field->copy(*component, *part.master);
             if (!part.enabled) component->SetEnabled(false);
+            component->OnAfterDeserialize();
             components.push_back(&object.AddComponent(std::move(component)));
         }
     }

@@ -180,6 +180,7 @@ void BindComponent(BuildContext& context, SceneObject& object, const json& spec,
             r.Fail("missing required field \"" + field.name + "\" of " + type->name);
         }
     }
+    component->OnAfterDeserialize();
     object.AddComponent(std::move(component));
 }
 }  // namespace
