@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -130,6 +131,37 @@ TEST_F(PlayerPrefsTest, EntriesSurviveCloseAndOpenAsAFlatHumanReadableObject) {
     EXPECT_EQ(PlayerPrefs::GetString("replaced"), "now text");
     EXPECT_EQ(PlayerPrefs::GetInt("replaced", -1), -1);
     EXPECT_FALSE(PlayerPrefs::HasKey("deleted"));
+}
+
+// New keys are made in entries held ready from Open, more of them than are held, with keys and
+// texts longer than the room held, some deleted and set again.
+TEST_F(PlayerPrefsTest, ManyNewKeysAddedAndDeletedAfterOpenAreAllKept) {
+    PlayerPrefs::Open(dir_);
+    std::map<std::string, Json> expected;
+    for (int n = 0; n < 30; ++n) {
+        const std::string key = "key " + std::to_string(n) + std::string(static_cast<std::size_t>(n) * 5, 'k');
+        if (n % 2 == 0) {
+            PlayerPrefs::SetInt(key, n);
+            expected[key] = n;
+        } else {
+            const std::string text(static_cast<std::size_t>(n) * 10, static_cast<char>('a' + n % 26));
+            PlayerPrefs::SetString(key, text);
+            expected[key] = text;
+        }
+        if (n % 3 == 0) {
+            PlayerPrefs::DeleteKey(key);
+            expected.erase(key);
+        }
+        if (n % 5 == 0) {
+            PlayerPrefs::SetString(key, "again");
+            expected[key] = "again";
+        }
+    }
+    PlayerPrefs::Close();
+
+    const Json file = ReadJson();
+    ASSERT_TRUE(file.is_object()) << ReadText(File());
+    EXPECT_EQ(file, Json(expected));
 }
 
 TEST_F(PlayerPrefsTest, HandEditedFileIsReadAndUnchangedStoreWritesNothing) {

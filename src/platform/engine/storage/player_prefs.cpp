@@ -21,6 +21,7 @@
 #include <system_error>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -37,11 +38,20 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxProblemChars = 160;
 constexpr std::size_t kMaxNamedEntries = 5;
 constexpr std::size_t kMinTextRoom = 2048;
+// Entries made at Open for keys set for the first time, with room for a key and a text the
+// size of a digest's hex, so that a new key (the first game over on a device adds the record's
+// keys) does not reach the heap.
+constexpr std::size_t kSpareEntries = 8;
+constexpr std::size_t kSpareKeyRoom = 48;
+constexpr std::size_t kSpareTextRoom = 128;
 // A write that failed in the background is handed over again no sooner than this.
 constexpr std::chrono::seconds kRetryDelay{1};
 
+using Entries = std::map<std::string, Value, std::less<>>;
+
 struct Store {
-    std::map<std::string, Value, std::less<>> entries;
+    Entries entries;
+    std::vector<Entries::node_type> spares;
     fs::path folder;
     bool open = false;
     bool dirty = false;
@@ -59,6 +69,30 @@ struct Store {
 Store& TheStore() {
     static Store store;
     return store;
+}
+
+// Fills the store's spare entries up to kSpareEntries, each under a placeholder key.
+void MakeSpares(Store& store) {
+    store.spares.reserve(kSpareEntries);
+    Entries making;
+    for (std::size_t n = store.spares.size(); n < kSpareEntries; ++n) {
+        std::string key;
+        key.reserve(kSpareKeyRoom);
+        key.push_back(static_cast<char>('a' + n));
+        std::string text;
+        text.reserve(kSpareTextRoom);
+        making.emplace(std::move(key), Value(std::move(text)));
+    }
+    while (!making.empty()) store.spares.push_back(making.extract(making.begin()));
+}
+
+// The value of a new entry at `key`, made in a spare entry when one is left.
+Value& AddEntry(Store& store, std::string_view key) {
+    if (store.spares.empty()) return store.entries.emplace(std::string(key), 0).first->second;
+    Entries::node_type entry = std::move(store.spares.back());
+    store.spares.pop_back();
+    entry.key().assign(key);
+    return store.entries.insert(std::move(entry)).position->second;
 }
 
 // The file's text, into the store's reused buffer.
@@ -97,7 +131,7 @@ const char* Describe(const Json& value) {
 // Why `file` cannot be used as it is, and the entries that can be kept from it. An absent
 // file is fine and yields no entries.
 struct Loaded {
-    std::map<std::string, Value, std::less<>> entries;
+    Entries entries;
     std::string problem;
 };
 
@@ -156,6 +190,7 @@ void PlayerPrefs::Open(const fs::path& dataDir) {
     }
     Loaded loaded = Load(store.File());
     store.entries = std::move(loaded.entries);
+    MakeSpares(store);
     if (!loaded.problem.empty()) {
         store.damage = std::move(loaded.problem);
         store.dirty = true;
@@ -184,7 +219,7 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
     Store& store = TheStore();
     const auto found = store.entries.find(key);
     if (found == store.entries.end()) {
-        store.entries.emplace(std::string(key), value);
+        AddEntry(store, key) = value;
     } else {
         const int* held = std::get_if<int>(&found->second);
         if (held && *held == value) return;
@@ -205,7 +240,9 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Store& store = TheStore();
     const auto found = store.entries.find(key);
     if (found == store.entries.end()) {
-        store.entries.emplace(std::string(key), std::string(value));
+        Value& added = AddEntry(store, key);
+        if (std::string* room = std::get_if<std::string>(&added)) room->assign(value);
+        else added = std::string(value);
     } else if (std::string* held = std::get_if<std::string>(&found->second)) {
         if (*held == value) return;
         held->assign(value);  // keeps the held text's storage
@@ -221,7 +258,8 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     Store& store = TheStore();
     const auto found = store.entries.find(key);
     if (found == store.entries.end()) return;
-    store.entries.erase(found);
+    Entries::node_type entry = store.entries.extract(found);
+    if (store.spares.size() < kSpareEntries) store.spares.push_back(std::move(entry));
     store.dirty = true;
 }
 
