@@ -74,6 +74,7 @@ struct ProgramRun {
     std::int64_t drawnFrames = 0;
     std::size_t drawnTriangles = 0;
     double rssAfterFirstKilobytes = 0;  // resident memory once the first window was recorded
+    double rssAtLastKilobytes = 0;      // and at the last frame, before the program ends
     PlayWatch watch;
     int status = 0;
 };
@@ -115,6 +116,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
             run.allocations[sample++] = static_cast<double>(allocated - lastAllocations);
         }
         if (frame == first && last > 0) run.rssAfterFirstKilobytes = bench::StatusKilobytes("VmRSS:");
+        if (frame == frames - 1 && last > 0) run.rssAtLastKilobytes = bench::StatusKilobytes("VmRSS:");
         ++frame;
         run.watch.FrameEnded();
         lastAllocations = bench::allocations.load();
@@ -227,7 +229,8 @@ void BM_AutoplayTenHours(benchmark::State& state) {
         state.counters["first_hour_us_max"] = first.max * 1e6;
         state.counters["last_hour_us_max"] = last.max * 1e6;
         state.counters["rss_kB_after_first_hour"] = run.rssAfterFirstKilobytes;
-        state.counters["rss_kB_at_end"] = bench::StatusKilobytes("VmRSS:");
+        // Taken in the run's last frame: the samples' copies made here would count as growth.
+        state.counters["rss_kB_at_end"] = run.rssAtLastKilobytes;
         state.counters["runs"] = static_cast<double>(run.watch.runs);
         state.counters["peak_rss_kB"] = bench::StatusKilobytes("VmHWM:");
     }
