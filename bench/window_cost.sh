@@ -3,12 +3,14 @@
 # limiter's 60 frames a second: CPU seconds and heap allocations per frame, from runs of N and
 # 2N frames (their difference leaves the start-up out), with SDL's software renderer and with
 # OpenGL; exec to first presented frame (a one-frame run, exit included); and the headless
-# program's peak memory over ten minutes of play. Needs xvfb-run and a build in build/.
-#   bench/window_cost.sh [N]      (N = 600 by default)
+# program's peak memory over ten minutes of play. Needs xvfb-run and a build in build/ (or in
+# the build folder named, to measure another build of the game).
+#   bench/window_cost.sh [N [BUILD]]      (N = 600 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-game="$root/build/src/sploof"
-counter="$root/build/bench/libsploof_alloc_counter.so"
+build=${2:-$root/build}
+game="$build/src/sploof"
+counter="$build/bench/libsploof_alloc_counter.so"
 n=${1:-600}
 work=$(mktemp -d)
 [ -x "$game" ] && [ -f "$counter" ] || { echo "window_cost: build first (cmake --build build)" >&2; exit 1; }

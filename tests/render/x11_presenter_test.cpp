@@ -1,7 +1,9 @@
 // The window's own X11 presentation, under a virtual X display whose screen is mapped to a file:
-// the screen shows exactly what the software renderer drew into the window's surface, on the
-// first frame, the next, and after the window is resized, whether the frames go through shared
-// memory or through the connection. Skipped where Xvfb is not installed.
+// the screen shows exactly what a software renderer drew into the presenter's surface, on the
+// first frame, the next (drawn in the same surface) and after the window is resized (a new
+// surface and renderer), whether the frames are shared with the server or go through the
+// connection, and after a server that stopped reading shared frames. Skipped where Xvfb is not
+// installed.
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +14,10 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include "platform/backend/sdl/x11_surface_presenter.h"
 #include "platform/engine/core/debug_log.h"
@@ -91,51 +97,109 @@ int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int shi
     return wrong;
 }
 
+/// An Xvfb whose screen is mapped to a file, and a resizable window on it with the presenter
+/// open and a software renderer drawing in its surface.
+class PresenterOnScreen {
+public:
+    PresenterOnScreen(const std::filesystem::path& xvfb, std::vector<std::string> serverOptions)
+        : folder_("x11_presenter"), display_(xvfb, WithScreenFile(std::move(serverOptions), folder_.path())) {}
+    ~PresenterOnScreen() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        presenter_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        if (sdl_) SDL_Quit();
+        engine::Debug::StopCapture();
+    }
+
+    /// Opens the window and the presenter; false (with a failure reported) when they do not open.
+    bool Open() {
+        EXPECT_FALSE(display_.display().empty()) << "Xvfb did not start";
+        if (display_.display().empty()) return false;
+        ::setenv("DISPLAY", display_.display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL asks D-Bus about input methods and the screen saver; the D-Bus library keeps what a
+        // connection read to the end of the process, which the leak check would report.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+        EXPECT_TRUE(sdl_) << SDL_GetError();
+        if (!sdl_) return false;
+        window_ = SDL_CreateWindow("presenter", 10, 20, 90, 60, SDL_WINDOW_RESIZABLE);
+        EXPECT_NE(window_, nullptr) << SDL_GetError();
+        if (!window_) return false;
+        engine::Debug::StartCapture();
+        presenter_ = backend::X11SurfacePresenter::Open(window_);
+        EXPECT_NE(presenter_, nullptr);
+        if (!presenter_) return false;
+        renderer_ = SDL_CreateSoftwareRenderer(presenter_->surface());
+        EXPECT_NE(renderer_, nullptr) << SDL_GetError();
+        return renderer_ != nullptr;
+    }
+
+    /// Sizes the window, draws the bands moved by `shift` in the surface (made again with the
+    /// renderer when the size changed) and presents them; whether the surface was made again.
+    bool DrawFrame(int width, int height, int shift) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w != width || h != height) {  // a round trip to the server
+            SDL_SetWindowSize(window_, width, height);
+            SDL_PumpEvents();
+        }
+        const bool remade = !presenter_->Fits();
+        if (remade) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            EXPECT_TRUE(presenter_->Remake());
+            renderer_ = SDL_CreateSoftwareRenderer(presenter_->surface());
+        }
+        EXPECT_TRUE(presenter_->Fits());
+        presenter_->AwaitServer();
+        DrawBands(renderer_, width, height, shift);
+        presenter_->Present(renderer_);
+        return remade;
+    }
+
+    int WrongPixels(int shift) const { return ::WrongPixels(folder_.path() / "Xvfb_screen0", window_, shift); }
+    const backend::X11SurfacePresenter& presenter() const { return *presenter_; }
+    const support::VirtualDisplay& display() const { return display_; }
+
+private:
+    static std::vector<std::string> WithScreenFile(std::vector<std::string> options, const std::filesystem::path& folder) {
+        options.insert(options.end(), {"-fbdir", folder.string()});
+        return options;
+    }
+
+    support::TempFolder folder_;
+    support::VirtualDisplay display_;
+    bool sdl_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<backend::X11SurfacePresenter> presenter_;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
 /// Runs the presenter on an Xvfb started with `serverOptions` and checks the screen after each
 /// of three frames: the first, one more at that size, and one after a resize. `way` is the
 /// debug log's word for how the frames travel.
 void CheckFramesReachTheScreen(const std::filesystem::path& xvfb, std::vector<std::string> serverOptions,
                                const std::string& way) {
-    support::TempFolder folder("x11_presenter");
-    serverOptions.insert(serverOptions.end(), {"-fbdir", folder.path().string()});
-    const support::VirtualDisplay display(xvfb, serverOptions);
-    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-    const std::filesystem::path screen = folder.path() / "Xvfb_screen0";
-
-    ::setenv("DISPLAY", display.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    // SDL asks D-Bus about input methods and the screen saver; the D-Bus library keeps what a
-    // connection read to the end of the process, which the leak check would report.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("presenter", 10, 20, 90, 60, SDL_WINDOW_RESIZABLE);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    {
-        engine::Debug::StartCapture();
-        const auto presenter = backend::X11SurfacePresenter::Open(window, renderer);
-        ASSERT_NE(presenter, nullptr);
-        EXPECT_THAT(engine::Debug::Captured(), testing::Contains(testing::HasSubstr(way)));
-        const std::array<std::array<int, 2>, 3> sizes{{{90, 60}, {90, 60}, {151, 47}}};
-        for (int frame = 0; frame < 3; ++frame) {
-            const auto [width, height] = sizes[frame];
-            SCOPED_TRACE(testing::Message() << "frame " << frame << ", " << width << "x" << height);
-            SDL_SetWindowSize(window, width, height);
-            SDL_PumpEvents();
-            DrawBands(renderer, width, height, frame);
-            ASSERT_TRUE(presenter->Present());
-            EXPECT_EQ(WrongPixels(screen, window, frame), 0);
+    PresenterOnScreen screen(xvfb, std::move(serverOptions));
+    ASSERT_TRUE(screen.Open());
+    EXPECT_THAT(engine::Debug::Captured(), testing::Contains(testing::HasSubstr(way)));
+    const std::array<std::array<int, 2>, 3> sizes{{{90, 60}, {90, 60}, {151, 47}}};
+    const void* firstPixels = screen.presenter().surface()->pixels;
+    for (int frame = 0; frame < 3; ++frame) {
+        const auto [width, height] = sizes[frame];
+        SCOPED_TRACE(testing::Message() << "frame " << frame << ", " << width << "x" << height);
+        // Only a new size makes a new surface: the second frame is drawn where the first was.
+        EXPECT_EQ(screen.DrawFrame(width, height, frame), frame == 2);
+        if (frame == 1) {
+            EXPECT_EQ(screen.presenter().surface()->pixels, firstPixels);
         }
-        // Each frame went the same way: none fell back to SDL or to the connection.
-        EXPECT_EQ(engine::Debug::Captured().size(), 1u) << testing::PrintToString(engine::Debug::Captured());
-        engine::Debug::StopCapture();
+        EXPECT_EQ(screen.WrongPixels(frame), 0);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    // Each frame went the same way: none fell back to the connection.
+    EXPECT_EQ(engine::Debug::Captured().size(), 1u) << testing::PrintToString(engine::Debug::Captured());
 }
 
 TEST(X11SurfacePresenterTest, ScreenShowsEachDrawnFrameThroughSharedMemoryOrTheConnection) {
@@ -143,12 +207,34 @@ TEST(X11SurfacePresenterTest, ScreenShowsEachDrawnFrameThroughSharedMemoryOrTheC
     if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     {
         SCOPED_TRACE("a server with MIT-SHM");
-        CheckFramesReachTheScreen(*xvfb, {}, "through shared memory");
+        CheckFramesReachTheScreen(*xvfb, {}, "memory shared with the X server");
     }
     {
         SCOPED_TRACE("a server without MIT-SHM");
         CheckFramesReachTheScreen(*xvfb, {"-extension", "MIT-SHM"}, "by XPutImage");
     }
+}
+
+TEST(X11SurfacePresenterTest, ServerThatStopsReadingSharedFramesGetsThemThroughTheConnection) {
+    const auto xvfb = support::FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    PresenterOnScreen screen(*xvfb, {});
+    ASSERT_TRUE(screen.Open());
+    screen.DrawFrame(90, 60, 0);
+    ASSERT_EQ(screen.WrongPixels(0), 0);
+    const void* pixels = screen.presenter().surface()->pixels;
+    // Stopped, the server reads the next frame only after the presenter has given up waiting.
+    ASSERT_EQ(::kill(screen.display().pid(), SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(screen.display().pid(), &status, WUNTRACED), screen.display().pid());
+    screen.DrawFrame(90, 60, 1);
+    EXPECT_FALSE(screen.DrawFrame(90, 60, 2));  // waits, then sends the frame through the connection
+    ::kill(screen.display().pid(), SIGCONT);
+    EXPECT_THAT(engine::Debug::Captured(), testing::Contains(testing::HasSubstr("slow to read shared frames")));
+    EXPECT_EQ(screen.presenter().surface()->pixels, pixels);  // the renderer keeps its surface
+    EXPECT_EQ(screen.WrongPixels(2), 0);
+    EXPECT_FALSE(screen.DrawFrame(90, 60, 0));
+    EXPECT_EQ(screen.WrongPixels(0), 0);
 }
 
 }  // namespace

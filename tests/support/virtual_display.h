@@ -68,6 +68,8 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
     /// ":N", or empty when the server did not start.
     const std::string& display() const { return display_; }
+    /// The server's process (0 when it did not start).
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;

@@ -23,15 +23,40 @@ Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 }  // namespace
 
-SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) {
     vertices_.reserve(kBatchRoom);  // room for the largest batch a frame of the game draws, and more
     indices_.reserve(2 * kBatchRoom);
+    UseRenderer(renderer, target);
+}
+
+void SdlDrawRenderer::ReleaseRenderer() {
+    if (white_) SDL_DestroyTexture(white_);
+    white_ = nullptr;
+    for (auto& [key, entry] : sprites_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    for (auto& [key, entry] : texts_) DestroyTextTextures(entry);
+    texts_.clear();
+    renderer_ = nullptr;
+    target_ = nullptr;
+}
+
+void SdlDrawRenderer::UseRenderer(SDL_Renderer* renderer, SDL_Surface* target) {
+    renderer_ = renderer;
+    target_ = target;
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (software_) {
         white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
         const Uint32 white = 0xffffffff;
         if (white_) SDL_UpdateTexture(white_, nullptr, &white, 4);
+    }
+    // The sprites still in use get their textures back now rather than in a frame.
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        const auto sprite = it->second.sprite.lock();
+        if (sprite && !it->second.texture) it->second.texture = MakeTexture(*sprite);
+        it = it->second.texture ? std::next(it) : sprites_.erase(it);
     }
 }
 
@@ -47,9 +72,7 @@ bool SdlDrawRenderer::DefaultFontAvailable(std::string& error) {
 }
 
 SdlDrawRenderer::~SdlDrawRenderer() {
-    if (white_) SDL_DestroyTexture(white_);
-    for (auto& [key, entry] : sprites_) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : texts_) DestroyTextTextures(entry);
+    if (renderer_) ReleaseRenderer();
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
@@ -190,16 +213,21 @@ SDL_Texture* SdlDrawRenderer::TextureFor(const std::shared_ptr<const engine::Spr
         SDL_DestroyTexture(it->second.texture);
         sprites_.erase(it);
     }
+    SDL_Texture* texture = MakeTexture(*sprite);
+    if (texture) sprites_[sprite.get()] = {sprite, texture};
+    return texture;
+}
+
+SDL_Texture* SdlDrawRenderer::MakeTexture(const engine::Sprite& sprite) {
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite->width(), sprite->height());
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite.width(), sprite.height());
     if (!texture) {
-        engine::Debug::Log("Renderer: cannot make a texture of \"{}\": {}", sprite->name(), SDL_GetError());
+        engine::Debug::Log("Renderer: cannot make a texture of \"{}\": {}", sprite.name(), SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, sprite->pixels().data(), sprite->width() * 4);
+    SDL_UpdateTexture(texture, nullptr, sprite.pixels().data(), sprite.width() * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    sprites_[sprite.get()] = {sprite, texture};
     return texture;
 }
 

@@ -40,6 +40,13 @@ public:
     SdlDrawRenderer(const SdlDrawRenderer&) = delete;
     SdlDrawRenderer& operator=(const SdlDrawRenderer&) = delete;
 
+    /// Destroys what was made with the renderer (its textures), before the renderer goes;
+    /// the fonts and glyphs stay. Nothing is drawn until UseRenderer.
+    void ReleaseRenderer();
+    /// Draws with `renderer` (and `target`, as for the constructor) from now on; the textures
+    /// of sprites still in use are made again at once.
+    void UseRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+
     /// Whether the font that labels use by default can be opened; `error` names it otherwise.
     static bool DefaultFontAvailable(std::string& error);
 
@@ -92,6 +99,8 @@ private:
     /// Draws the untextured batch (its vertices in vertices_) straight into the target's pixels.
     void DrawUntexturedDirect(const engine::GeometryBatch& batch, SDL_Surface& target, const SDL_Rect& viewport);
     SDL_Texture* TextureFor(const std::shared_ptr<const engine::Sprite>& sprite);
+    /// The sprite's picture as a texture of the renderer; null on failure.
+    SDL_Texture* MakeTexture(const engine::Sprite& sprite);
     TTF_Font* FontFor(const std::string& file, int size);
     /// The text's texture, rendered at `size` when there is none yet or when the text has been
     /// drawn at that size long enough for a sharper texture to be worth making.
@@ -122,8 +131,8 @@ private:
     void FillLetterbox(const SDL_Rect& viewport);
     void EvictUnused();
 
-    SDL_Renderer* renderer_;
-    SDL_Surface* target_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* target_ = nullptr;
     // SDL's software renderer blends an untextured triangle through a temporary surface of its
     // own (one allocation each); a textured one it blends in place. Blended untextured batches
     // that cannot be drawn directly are therefore drawn with this white texel there.

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
+#include <new>
 #include <thread>
 #include <type_traits>
 
@@ -29,6 +29,8 @@ constexpr std::size_t kMarkerBytes = 64;
 // How long a frame waits for the server to have read the one before it before the presenter
 // stops sharing memory with it.
 constexpr auto kServerPatience = std::chrono::seconds(1);
+// The order of a pixel's bytes in memory here, as Xlib names it.
+constexpr int kNativeOrder = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
 
 bool serverRefused = false;
 int NoteRefusal(Display*, XErrorEvent*) {
@@ -64,13 +66,16 @@ struct X11SurfacePresenter::Xlib {
 
     Display* display = nullptr;
     ::Window window = 0;
+    Visual* visual = nullptr;
+    unsigned depth = 0;
     GC gc = nullptr;
     bool shmUsable = false;  // a local server that takes shared segments and pixmaps in them
-    XImage* image = nullptr;  // over the surface's pixels, or over the shared segment
+    XImage* image = nullptr;  // over the shared segment, or over the presenter's own pixels
 
     // The shared segment: the frame, then a one-pixel pixmap that the server fills with the
     // number of each frame after it has read that frame out of the segment.
     XShmSegmentInfo segment{};
+    bool attached = false;  // the server has the segment
     Pixmap marker = 0;
     GC markerGc = nullptr;
     std::uint32_t* markerPixel = nullptr;
@@ -138,28 +143,35 @@ struct X11SurfacePresenter::Xlib {
         return ShmQueryVersion(display, &major, &minor, &pixmaps) && pixmaps && ShmPixmapFormat(display) == ZPixmap;
     }
 
-    void ReleaseImage() {
+    void ReleaseMarker() {
         if (marker) FreePixmap(display, marker);
         if (markerGc) FreeGC(display, markerGc);
         marker = 0;
         markerGc = nullptr;
         markerPixel = nullptr;
-        if (image) {
-            image->data = nullptr;  // the pixels are SDL's or the segment's
-            XDestroyImage(image);
-            image = nullptr;
-        }
+    }
+
+    void ReleaseImage() {
+        if (!image) return;
+        image->data = nullptr;  // the pixels are the segment's or the presenter's
+        XDestroyImage(image);
+        image = nullptr;
+    }
+
+    void Release() {
+        ReleaseMarker();
+        ReleaseImage();
         if (segment.shmaddr) {
-            ShmDetach(display, &segment);
+            if (attached) ShmDetach(display, &segment);
             shmdt(segment.shmaddr);
             segment = {};
+            attached = false;
         }
     }
 
-    /// A shared segment for frames of `surface`'s size and the marker after it; false when the
+    /// A shared segment for a frame of `frameBytes` and the marker after it; false when the
     /// server will not attach it.
-    bool MakeSegment(const SDL_Surface& surface, const XWindowAttributes& attributes) {
-        const std::size_t frameBytes = static_cast<std::size_t>(surface.pitch) * static_cast<std::size_t>(surface.h);
+    bool MakeSegment(std::size_t frameBytes) {
         const int id = shmget(IPC_PRIVATE, frameBytes + kMarkerBytes, IPC_CREAT | 0600);
         if (id < 0) return false;
         void* address = shmat(id, nullptr, 0);
@@ -174,10 +186,7 @@ struct X11SurfacePresenter::Xlib {
         serverRefused = false;
         const auto previous = SetErrorHandler(NoteRefusal);
         bool shared = ShmAttach(display, &segment);
-        if (shared) {
-            marker = ShmCreatePixmap(display, window, segment.shmaddr + frameBytes, &segment, 1, 1,
-                                     static_cast<unsigned>(attributes.depth));
-        }
+        if (shared) marker = ShmCreatePixmap(display, window, segment.shmaddr + frameBytes, &segment, 1, 1, depth);
         Sync(display, False);
         shared = shared && marker && !serverRefused;
         if (!shared) {  // undone under the same watch: what was refused gives an error again
@@ -193,10 +202,31 @@ struct X11SurfacePresenter::Xlib {
             segment = {};
             return false;
         }
+        attached = true;
         markerGc = CreateGC(display, marker, 0, nullptr);
         markerPixel = reinterpret_cast<std::uint32_t*>(segment.shmaddr + frameBytes);
         framesSent = 0;  // a new segment is all zeros, the marker too
         return true;
+    }
+
+    /// An image over `pixels` (words in this machine's byte order, which Xlib swaps where the
+    /// server's differs), to be sent through the connection.
+    XImage* PlainImage(char* pixels, int width, int height) {
+        XImage* made = CreateImage(display, visual, depth, ZPixmap, 0, pixels, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 32, width * 4);
+        if (made) made->byte_order = kNativeOrder;
+        return made;
+    }
+
+    /// Frames go through the connection from now on, put from the pixels of the segment,
+    /// which the server lets go of.
+    void StopSharing(int width, int height) {
+        ReleaseMarker();
+        ReleaseImage();
+        ShmDetach(display, &segment);
+        attached = false;
+        shmUsable = false;
+        image = PlainImage(segment.shmaddr, width, height);
     }
 
     /// Waits until the server has read the last frame out of the segment; false when it has
@@ -212,15 +242,11 @@ struct X11SurfacePresenter::Xlib {
     }
 };
 
-std::unique_ptr<X11SurfacePresenter> X11SurfacePresenter::Open(SDL_Window* window, SDL_Renderer* renderer) {
+std::unique_ptr<X11SurfacePresenter> X11SurfacePresenter::Open(SDL_Window* window) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || SDL_strcmp(driver, "x11") != 0) return nullptr;
-    SDL_RendererInfo rendererInfo;
-    if (SDL_GetRendererInfo(renderer, &rendererInfo) != 0 || SDL_strcmp(rendererInfo.name, "software") != 0) {
-        return nullptr;
-    }
-    // Unless told otherwise SDL shows a window surface on X11 through an OpenGL texture, and
-    // then the surface's pixels are not the window's.
+    // Asked to, SDL shows a window surface on X11 through an OpenGL texture: then its own
+    // window surface is drawn in and presented.
     if (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE)) {
         engine::Debug::Log("Window: SDL presents the frames (the window surface is shown through OpenGL)");
         return nullptr;
@@ -233,79 +259,102 @@ std::unique_ptr<X11SurfacePresenter> X11SurfacePresenter::Open(SDL_Window* windo
     if (!xlib->Load()) return nullptr;
     xlib->display = info.info.x11.display;
     xlib->window = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (!xlib->GetWindowAttributes(xlib->display, xlib->window, &attributes)) return nullptr;
+    xlib->visual = attributes.visual;
+    xlib->depth = static_cast<unsigned>(attributes.depth);
     XGCValues values{};
     values.graphics_exposures = False;
     xlib->gc = xlib->CreateGC(xlib->display, xlib->window, GCGraphicsExposures, &values);
     if (!xlib->gc) return nullptr;
     xlib->shmUsable = xlib->SharedMemoryUsable();
-    engine::Debug::Log(xlib->shmUsable ? "Window: frames shown on X11 through shared memory, without a round trip"
-                                       : "Window: frames shown on X11 by XPutImage, without a round trip");
-    return std::unique_ptr<X11SurfacePresenter>(new X11SurfacePresenter(std::move(xlib), window, renderer));
+    std::unique_ptr<X11SurfacePresenter> presenter(new X11SurfacePresenter(std::move(xlib), window));
+    if (!presenter->Remake()) {
+        engine::Debug::Log("Window: SDL presents the frames (the window's pixels are not 32-bit words SDL can draw)");
+        return nullptr;
+    }
+    engine::Debug::Log(presenter->xlib_->attached
+                           ? "Window: frames drawn in memory shared with the X server, shown without a round trip"
+                           : "Window: frames shown on X11 by XPutImage, without a round trip");
+    return presenter;
 }
 
-X11SurfacePresenter::X11SurfacePresenter(std::unique_ptr<Xlib> xlib, SDL_Window* window, SDL_Renderer* renderer)
-    : xlib_(std::move(xlib)), window_(window), renderer_(renderer) {}
+X11SurfacePresenter::X11SurfacePresenter(std::unique_ptr<Xlib> xlib, SDL_Window* window)
+    : xlib_(std::move(xlib)), window_(window) {}
 
-X11SurfacePresenter::~X11SurfacePresenter() { xlib_->ReleaseImage(); }
+X11SurfacePresenter::~X11SurfacePresenter() { ReleaseSurface(); }
 
-bool X11SurfacePresenter::WrapSurface(SDL_Surface* surface) {
-    xlib_->ReleaseImage();
-    surface_ = surface;
-    pixels_ = surface->pixels;
-    width_ = surface->w;
-    height_ = surface->h;
-    pitch_ = surface->pitch;
-    wrapped_ = false;
-
-    XWindowAttributes attributes;
-    if (!xlib_->GetWindowAttributes(xlib_->display, xlib_->window, &attributes)) return false;
-    const SDL_PixelFormat& format = *surface->format;
-    const auto matches = [&](const XImage& image) {
-        return image.bits_per_pixel == format.BitsPerPixel && image.bytes_per_line == surface->pitch &&
-               image.red_mask == format.Rmask && image.green_mask == format.Gmask && image.blue_mask == format.Bmask;
-    };
-    const int nativeOrder = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
-    if (xlib_->shmUsable && format.BitsPerPixel == 32 && xlib_->MakeSegment(*surface, attributes)) {
-        xlib_->image = xlib_->ShmCreateImage(xlib_->display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                                             ZPixmap, xlib_->segment.shmaddr, &xlib_->segment,
-                                             static_cast<unsigned>(surface->w), static_cast<unsigned>(surface->h));
-        // The server reads the segment as it is, in its own byte order.
-        if (xlib_->image && matches(*xlib_->image) && xlib_->image->byte_order == nativeOrder) return wrapped_ = true;
-        xlib_->ReleaseImage();
-    }
-    xlib_->image = xlib_->CreateImage(xlib_->display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                                      ZPixmap, 0, static_cast<char*>(surface->pixels),
-                                      static_cast<unsigned>(surface->w), static_cast<unsigned>(surface->h), 32,
-                                      surface->pitch);
-    if (!xlib_->image) return false;
-    // SDL's pixels are words in this machine's byte order; Xlib swaps them if the server's differs.
-    xlib_->image->byte_order = nativeOrder;
-    wrapped_ = matches(*xlib_->image);
-    if (!wrapped_) {
-        engine::Debug::Log("Window: SDL presents the frames (its surface, {}, is not in the window's format)",
-                           SDL_GetPixelFormatName(format.format));
-        xlib_->ReleaseImage();
-    }
-    return wrapped_;
+void X11SurfacePresenter::ReleaseSurface() {
+    if (surface_) SDL_FreeSurface(surface_);  // made over pixels it does not own
+    surface_ = nullptr;
+    xlib_->Release();
+    pixels_.reset();
 }
 
-bool X11SurfacePresenter::Present() {
-    if (SDL_RenderFlush(renderer_) != 0) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    const bool same = surface == surface_ && surface->pixels == pixels_ && surface->w == width_ &&
-                      surface->h == height_ && surface->pitch == pitch_;
-    if (!same && !WrapSurface(surface)) return false;
-    if (!wrapped_) return false;
+bool X11SurfacePresenter::Fits() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);  // in pixels: SDL does not scale X11 windows
+    return surface_ && surface_->w == width && surface_->h == height;
+}
+
+bool X11SurfacePresenter::Remake() {
+    ReleaseSurface();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return false;
     Xlib& x = *xlib_;
-    if (x.segment.shmaddr && !x.WaitForServer()) {
-        engine::Debug::Log("Window: the X server is slow to read shared frames; they are sent by XPutImage now");
+    const std::size_t words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    char* pixels = nullptr;
+    if (x.shmUsable && !x.MakeSegment(4 * words)) {
+        engine::Debug::Log("Window: the X server did not take a shared segment; frames are sent by XPutImage");
         x.shmUsable = false;
-        if (!WrapSurface(surface)) return false;
     }
-    const auto width = static_cast<unsigned>(width_), height = static_cast<unsigned>(height_);
-    if (x.segment.shmaddr) {
-        std::memcpy(x.segment.shmaddr, surface->pixels, static_cast<std::size_t>(pitch_) * height);
+    if (x.attached) {
+        x.image = x.ShmCreateImage(x.display, x.visual, x.depth, ZPixmap, x.segment.shmaddr, &x.segment,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
+        // The server reads the segment as it is, in its own byte order.
+        if (x.image && x.image->bits_per_pixel == 32 && x.image->bytes_per_line == 4 * width &&
+            x.image->byte_order == kNativeOrder) {
+            pixels = x.segment.shmaddr;
+        } else {
+            x.Release();
+        }
+    }
+    if (!pixels) {
+        pixels_.reset(new (std::nothrow) Uint32[words]);
+        if (pixels_) x.image = x.PlainImage(reinterpret_cast<char*>(pixels_.get()), width, height);
+        if (!x.image || x.image->bits_per_pixel != 32) {
+            ReleaseSurface();
+            return false;
+        }
+        pixels = reinterpret_cast<char*>(pixels_.get());
+    }
+    const Uint32 format = SDL_MasksToPixelFormatEnum(32, static_cast<Uint32>(x.image->red_mask),
+                                                     static_cast<Uint32>(x.image->green_mask),
+                                                     static_cast<Uint32>(x.image->blue_mask), 0);
+    if (format != SDL_PIXELFORMAT_UNKNOWN) {
+        surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, 4 * width, format);
+    }
+    if (!surface_) {
+        ReleaseSurface();
+        return false;
+    }
+    return true;
+}
+
+void X11SurfacePresenter::AwaitServer() {
+    Xlib& x = *xlib_;
+    if (!x.marker || x.WaitForServer()) return;
+    engine::Debug::Log("Window: the X server is slow to read shared frames; they are sent by XPutImage now");
+    x.StopSharing(surface_->w, surface_->h);
+}
+
+void X11SurfacePresenter::Present(SDL_Renderer* renderer) {
+    SDL_RenderFlush(renderer);
+    Xlib& x = *xlib_;
+    if (!surface_ || !x.image) return;
+    const auto width = static_cast<unsigned>(surface_->w), height = static_cast<unsigned>(surface_->h);
+    if (x.marker) {
         x.ShmPutImage(x.display, x.window, x.gc, x.image, 0, 0, 0, 0, width, height, False);
         // Requests are carried out in order: the marker shows this frame's number once the
         // server has read the frame.
@@ -316,16 +365,18 @@ bool X11SurfacePresenter::Present() {
         x.PutImage(x.display, x.window, x.gc, x.image, 0, 0, 0, 0, width, height);
     }
     x.Flush(x.display);
-    return true;
 }
 
 #else  // no X11 in this SDL
 
 struct X11SurfacePresenter::Xlib {};
 
-std::unique_ptr<X11SurfacePresenter> X11SurfacePresenter::Open(SDL_Window*, SDL_Renderer*) { return nullptr; }
+std::unique_ptr<X11SurfacePresenter> X11SurfacePresenter::Open(SDL_Window*) { return nullptr; }
 X11SurfacePresenter::~X11SurfacePresenter() = default;
-bool X11SurfacePresenter::Present() { return false; }
+bool X11SurfacePresenter::Fits() const { return false; }
+bool X11SurfacePresenter::Remake() { return false; }
+void X11SurfacePresenter::AwaitServer() {}
+void X11SurfacePresenter::Present(SDL_Renderer*) {}
 
 #endif
 

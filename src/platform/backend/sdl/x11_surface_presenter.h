@@ -1,13 +1,14 @@
-// Shows the window surface that SDL's software renderer draws into on an X11 display, in place
-// of SDL_RenderPresent. SDL puts the surface through shared memory and then waits for the server
-// every frame, and the reply to that round trip costs the X libraries three heap allocations a
-// frame. Here no frame waits on a reply: each frame is copied into a shared segment of our own
-// and put from there, followed by a fill of a one-pixel pixmap in the same segment with the
-// frame's number, which the server carries out only after it has read the frame; the next frame
-// is copied in once that number shows. Where the server cannot share memory (a remote display,
-// no MIT-SHM) the pixels go through the connection (XPutImage). Nothing is allocated once the
-// segment is made. Open() gives null where SDL's presentation must stay (other video drivers or
-// renderers, an OpenGL-backed surface, no libX11).
+// The surface that SDL's software renderer draws the window's frames in on an X11 display, and
+// their presentation in place of SDL_RenderPresent. SDL puts its window surface through shared
+// memory and then waits for the server every frame, and the reply to that round trip costs the
+// X libraries three heap allocations a frame. Here the surface's pixels are a shared segment of
+// our own, so a frame is put from where it was drawn, and no frame waits on a reply: each put is
+// followed by a fill of a one-pixel pixmap in the same segment with the frame's number, which the
+// server carries out only after it has read the frame, and the next frame is drawn once that
+// number shows. Where the server cannot share memory (a remote display, no MIT-SHM) the surface
+// is ordinary memory and its pixels go through the connection (XPutImage). Nothing is allocated
+// once the surface is made. Open() gives null where SDL's presentation must stay (other video
+// drivers, an OpenGL-backed window surface, no libX11, a window whose pixels are not 32 bits).
 #pragma once
 
 #include <SDL.h>
@@ -18,36 +19,37 @@ namespace backend {
 
 class X11SurfacePresenter {
 public:
-    /// A presenter for `window` drawn by `renderer`, or null when SDL's own presentation
-    /// should be kept (the debug log says why).
-    static std::unique_ptr<X11SurfacePresenter> Open(SDL_Window* window, SDL_Renderer* renderer);
+    /// A presenter for `window` with its first surface made, or null when SDL's own
+    /// presentation should be kept (the debug log says why).
+    static std::unique_ptr<X11SurfacePresenter> Open(SDL_Window* window);
     ~X11SurfacePresenter();
     X11SurfacePresenter(const X11SurfacePresenter&) = delete;
     X11SurfacePresenter& operator=(const X11SurfacePresenter&) = delete;
 
-    /// Draws what the renderer has queued and shows the window's surface. False when this
-    /// surface cannot be shown so (its format is not the window's): the caller presents it
-    /// through SDL instead.
-    bool Present();
+    /// The surface frames are drawn in, in the window's pixel format; a software renderer made
+    /// for it (SDL_CreateSoftwareRenderer) draws the frames. Null after Remake failed.
+    SDL_Surface* surface() const { return surface_; }
+    /// Whether the surface has the window's size: after a resize it must be made again.
+    bool Fits() const;
+    /// Makes the surface again at the window's size, the old one gone: a renderer made for the
+    /// old one must be destroyed first. False when no surface could be made.
+    bool Remake();
+    /// Waits until the server has read the last frame out of the surface, so that the next
+    /// one can be drawn in it. If it has not after a long while, frames go by XPutImage from
+    /// then on (the surface stays).
+    void AwaitServer();
+    /// Draws what `renderer` (made for surface()) has queued and shows the surface.
+    void Present(SDL_Renderer* renderer);
 
 private:
     struct Xlib;
-    X11SurfacePresenter(std::unique_ptr<Xlib> xlib, SDL_Window* window, SDL_Renderer* renderer);
-    /// Makes the image that `surface`'s frames are put from: over a new shared segment, or
-    /// over the surface's own pixels; false when their format is not the window's.
-    bool WrapSurface(SDL_Surface* surface);
+    X11SurfacePresenter(std::unique_ptr<Xlib> xlib, SDL_Window* window);
+    void ReleaseSurface();
 
     std::unique_ptr<Xlib> xlib_;
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    // The surface the image was made for, as it was then: SDL makes a new surface (perhaps at
-    // the same address) when the window is resized.
-    const SDL_Surface* surface_ = nullptr;
-    const void* pixels_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int pitch_ = 0;
-    bool wrapped_ = false;  // false: this surface is presented through SDL
+    SDL_Surface* surface_ = nullptr;  // over the shared segment or over pixels_
+    std::unique_ptr<Uint32[]> pixels_;  // the surface's when it is not shared
 };
 
 }  // namespace backend
