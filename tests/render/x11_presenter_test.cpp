@@ -2,13 +2,15 @@
 // the screen shows exactly what a software renderer drew into the presenter's surface, on the
 // first frame, the next (drawn in the same surface) and after the window is resized (a new
 // surface and renderer), whether the frames are shared with the server or go through the
-// connection, and after a server that stopped reading shared frames. Skipped where Xvfb is not
-// installed.
+// connection, and after a server that stopped reading shared frames; and the window's own frame
+// loop follows a resize with a new surface and renderer. Skipped where Xvfb is not installed.
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -19,8 +21,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include "platform/backend/app_host.h"
 #include "platform/backend/sdl/x11_surface_presenter.h"
+#include "platform/engine/core/component.h"
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "render/screenshot.h"
 #include "support/run_program.h"
 #include "support/virtual_display.h"
 
@@ -235,6 +243,80 @@ TEST(X11SurfacePresenterTest, ServerThatStopsReadingSharedFramesGetsThemThroughT
     EXPECT_EQ(screen.WrongPixels(2), 0);
     EXPECT_FALSE(screen.DrawFrame(90, 60, 0));
     EXPECT_EQ(screen.WrongPixels(0), 0);
+}
+
+/// Resizes the program's window at frame 4, as a user would, and keeps where it is.
+class Resizer : public engine::Component {
+public:
+    void Update() override {
+        if (engine::Time::FrameCount() != 4) return;
+        for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+        if (!window) return;
+        SDL_SetWindowSize(window, 480, 360);
+    }
+    SDL_Window* window = nullptr;
+};
+
+TEST(X11SurfacePresenterTest, WindowFollowsAResizeWithANewSurfaceLetterboxed) {
+    const auto xvfb = support::FindOnPath("Xvfb");
+    if (!xvfb) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    support::TempFolder folder("x11_window_resize");
+    const support::VirtualDisplay display(*xvfb, {"-fbdir", folder.path().string()});
+    ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+    ::setenv("DISPLAY", display.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    backend::RunSettings settings;
+    settings.frames = 10;
+    settings.fixedDt = 1.0 / 60.0;
+    settings.width = 180;
+    settings.height = 320;
+    settings.screenshot = (folder.path() / "window.png").string();
+    engine::Debug::StartCapture();
+    std::string error;
+    auto app = backend::OpenWindowApp(settings, error);
+    ASSERT_NE(app, nullptr) << error;
+    engine::SceneLoader::Load(app->scene(), std::string(SPLOOF_ASSET_DIR) + "/scenes/sample.json");
+    const auto& resizer = app->scene().CreateObject("Resizer").AddComponent<Resizer>();
+    ASSERT_EQ(app->Run(), 0);
+    ASSERT_NE(resizer.window, nullptr);
+    // The window's frames are drawn in the presenter's surface all along, the resize included.
+    EXPECT_THAT(engine::Debug::Captured(), testing::Contains(testing::HasSubstr("memory shared with the X server")));
+    EXPECT_THAT(engine::Debug::Captured(), testing::Not(testing::Contains(testing::HasSubstr("SDL presents"))));
+    engine::Debug::StopCapture();
+
+    // The last frame, as the renderer drew it: the 9:16 view in the middle of the new size, with
+    // bars beside it.
+    const render_test::Picture picture(folder.path() / "window.png");
+    ASSERT_EQ(picture.width(), 480);
+    ASSERT_EQ(picture.height(), 360);
+    const auto black = [](const engine::Color& c) { return std::max({c.r, c.g, c.b}) < 0.01f; };
+    EXPECT_TRUE(black(picture.At(20, 180)));
+    EXPECT_TRUE(black(picture.At(460, 180)));
+    EXPECT_FALSE(black(picture.At(240, 180)));
+    // And the screen shows it.
+    int x0 = 0, y0 = 0;
+    SDL_GetWindowPosition(resizer.window, &x0, &y0);
+    int wrong = 1;
+    for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const ScreenFile screen(folder.path() / "Xvfb_screen0");
+        if (!screen.valid() || y0 + picture.height() > screen.height()) continue;
+        wrong = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const engine::Color c = picture.At(x, y);
+                const std::uint32_t rgb = static_cast<std::uint32_t>(std::lround(c.r * 255)) << 16 |
+                                          static_cast<std::uint32_t>(std::lround(c.g * 255)) << 8 |
+                                          static_cast<std::uint32_t>(std::lround(c.b * 255));
+                wrong += screen.At(x0 + x, y0 + y) != rgb;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
