@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace backend {
@@ -75,9 +76,20 @@ void SoftwareRasteriser::Clear(SDL_Surface& surface, const SDL_Rect& viewport, S
     const Uint32 in = SDL_MapRGB(surface.format, inside.r, inside.g, inside.b);
     const Uint32 out = SDL_MapRGB(surface.format, outside.r, outside.g, outside.b);
     const int left = std::clamp(viewport.x, 0, surface.w), right = std::clamp(viewport.x + viewport.w, left, surface.w);
+    // The first row of each kind (a bar's, the view's) is filled a word at a time and copied to
+    // the others, which goes in wide stores.
+    const Uint32* barRow = nullptr;
+    const Uint32* viewRow = nullptr;
     for (int y = 0; y < surface.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) + y * surface.pitch);
-        if (y < viewport.y || y >= viewport.y + viewport.h) {
+        const bool bar = y < viewport.y || y >= viewport.y + viewport.h;
+        const Uint32*& model = bar ? barRow : viewRow;
+        if (model) {
+            std::memcpy(row, model, static_cast<std::size_t>(surface.w) * 4);
+            continue;
+        }
+        model = row;
+        if (bar) {
             SDL_memset4(row, out, static_cast<std::size_t>(surface.w));
             continue;
         }
