@@ -13,17 +13,15 @@ namespace {
 // At namespace scope rather than in a function, so that its destructor is registered when the
 // program starts and not by the first frame that looks for a request.
 std::optional<std::filesystem::path> pendingRequest;
-
-std::optional<std::filesystem::path>& Pending() { return pendingRequest; }
 }  // namespace
 
-void SceneSwitch::Request(std::filesystem::path file) { Pending() = std::move(file); }
+void SceneSwitch::Request(std::filesystem::path file) { pendingRequest = std::move(file); }
 
-std::optional<std::filesystem::path> SceneSwitch::pending() { return Pending(); }
+std::optional<std::filesystem::path> SceneSwitch::pending() { return pendingRequest; }
 
 std::string SceneSwitch::ApplyPending(Scene& scene) {
     std::optional<std::filesystem::path> file;
-    file.swap(Pending());
+    file.swap(pendingRequest);
     if (!file) return {};
     try {
         SceneLoader::Check(*file);
