@@ -10,8 +10,10 @@
 
 namespace {
 
-#ifndef ENGINE_ADDRESS_SANITIZER  // where every block comes from the heap
 TEST(BlockPoolTest, ReservedBlocksAreHandedOutBeforeTheHeap) {
+#ifdef ENGINE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "every block comes from the heap under AddressSanitizer";
+#endif
     // An odd size of its own, so that no other test's blocks are on its list.
     constexpr std::size_t kSize = 1000;
     engine::BlockPool::Reserve(kSize, 3);
@@ -30,6 +32,5 @@ TEST(BlockPoolTest, ReservedBlocksAreHandedOutBeforeTheHeap) {
     }
     for (void* block : blocks) engine::BlockPool::Free(block, kSize);
 }
-#endif
 
 }  // namespace
