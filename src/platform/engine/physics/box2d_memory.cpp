@@ -14,8 +14,8 @@ namespace engine::Box2DMemory {
 #ifndef ENGINE_ADDRESS_SANITIZER
 namespace {
 
-// Far more than the course's world holds at its busiest (about 0.3 MiB); untouched pages of it
-// cost no resident memory.
+// Far more than the course's world holds at its busiest (about 110 kB in use over ten minutes
+// of play); untouched pages of it cost no resident memory.
 constexpr std::size_t kRegionBytes = std::size_t{8} << 20;
 // Each block starts with a header naming its size class, which keeps the block at malloc's
 // alignment.
