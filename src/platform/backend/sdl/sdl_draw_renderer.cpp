@@ -21,6 +21,12 @@ constexpr int kGlyphsSettleFrames = 30;  // frames in a row at a size before gly
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color ToSdl(const engine::Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+/// The font size the run is drawn at; 0 when it is too small to read.
+int FontSize(const engine::TextRun& run) {
+    if (!(run.pixelSize >= 1.0f)) return 0;
+    return std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
+}
 }  // namespace
 
 SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) {
@@ -373,8 +379,8 @@ void SdlDrawRenderer::Prepare(const engine::DrawList& texts) {
     TextureFor(engine::Sprite::Disc());
     if (!software_) return;
     for (const engine::TextRun& run : texts.texts()) {
-        if (!(run.pixelSize >= 1.0f)) continue;
-        const int size = std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
+        const int size = FontSize(run);
+        if (size == 0) continue;
         auto it = glyphs_.find(std::pair<std::string_view, int>(run.fontFile, size));
         FontGlyphs* glyphs = it != glyphs_.end() ? &it->second : MakeGlyphs(run.fontFile, size);
         if (!glyphs) continue;
@@ -431,8 +437,8 @@ void SdlDrawRenderer::DrawGlyphs(const engine::TextRun& run, int size, SDL_Surfa
 }
 
 void SdlDrawRenderer::DrawText(const engine::TextRun& run, const SDL_Rect& viewport, SDL_Surface* direct) {
-    if (!(run.pixelSize >= 1.0f)) return;  // too small to read
-    const int size = std::min(static_cast<int>(std::lround(run.pixelSize)), kMaxFontSize);
+    const int size = FontSize(run);
+    if (size == 0) return;
     // A line is about 1.2 em high: one that lies wholly above or below the view is not drawn.
     const float reach = static_cast<float>(size);
     if (run.anchor.y + reach < 0.0f || run.anchor.y - reach > static_cast<float>(viewport.h)) return;
