@@ -158,14 +158,19 @@ struct X11SurfacePresenter::Xlib {
         image = nullptr;
     }
 
-    void Release() {
+    /// The server lets go of the segment (this process keeps it), and the marker and image go.
+    void Detach() {
         ReleaseMarker();
         ReleaseImage();
+        if (attached) ShmDetach(display, &segment);
+        attached = false;
+    }
+
+    void Release() {
+        Detach();
         if (segment.shmaddr) {
-            if (attached) ShmDetach(display, &segment);
             shmdt(segment.shmaddr);
             segment = {};
-            attached = false;
         }
     }
 
@@ -221,10 +226,7 @@ struct X11SurfacePresenter::Xlib {
     /// Frames go through the connection from now on, put from the pixels of the segment,
     /// which the server lets go of.
     void StopSharing(int width, int height) {
-        ReleaseMarker();
-        ReleaseImage();
-        ShmDetach(display, &segment);
-        attached = false;
+        Detach();
         shmUsable = false;
         image = PlainImage(segment.shmaddr, width, height);
     }
