@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -86,12 +87,13 @@ void DrawBands(SDL_Renderer* renderer, int width, int height, int shift) {
     }
 }
 
-/// Counts the pixels of the window's area on the screen that differ from the bands, waiting
-/// for the server to have drawn them (the presenter does not wait for it).
-int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int shift) {
-    int x0 = 0, y0 = 0, width = 0, height = 0;
+/// Counts the pixels of the window's area (`width` x `height` from its top left corner) on the
+/// screen that differ from `expected(x, y)` (0xRRGGBB), waiting for the server to have drawn
+/// them (the presenter does not wait for it).
+int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int width, int height,
+                const std::function<std::uint32_t(int, int)>& expected) {
+    int x0 = 0, y0 = 0;
     SDL_GetWindowPosition(window, &x0, &y0);
-    SDL_GetWindowSize(window, &width, &height);
     int wrong = width * height;
     for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -99,10 +101,17 @@ int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int shi
         if (!file.valid() || y0 + height > file.height()) continue;
         wrong = 0;
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) wrong += file.At(x0 + x, y0 + y) != BandAt(x, width, shift);
+            for (int x = 0; x < width; ++x) wrong += file.At(x0 + x, y0 + y) != expected(x, y);
         }
     }
     return wrong;
+}
+
+/// The same for the window showing the bands moved by `shift`.
+int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int shift) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return WrongPixels(screen, window, width, height, [&](int x, int) { return BandAt(x, width, shift); });
 }
 
 /// An Xvfb whose screen is mapped to a file, and a resizable window on it with the presenter
@@ -298,25 +307,12 @@ TEST(X11SurfacePresenterTest, WindowFollowsAResizeWithANewSurfaceLetterboxed) {
     EXPECT_TRUE(black(picture.At(460, 180)));
     EXPECT_FALSE(black(picture.At(240, 180)));
     // And the screen shows it.
-    int x0 = 0, y0 = 0;
-    SDL_GetWindowPosition(resizer.window, &x0, &y0);
-    int wrong = 1;
-    for (int attempt = 0; attempt < 100 && wrong > 0; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const ScreenFile screen(folder.path() / "Xvfb_screen0");
-        if (!screen.valid() || y0 + picture.height() > screen.height()) continue;
-        wrong = 0;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const engine::Color c = picture.At(x, y);
-                const std::uint32_t rgb = static_cast<std::uint32_t>(std::lround(c.r * 255)) << 16 |
-                                          static_cast<std::uint32_t>(std::lround(c.g * 255)) << 8 |
-                                          static_cast<std::uint32_t>(std::lround(c.b * 255));
-                wrong += screen.At(x0 + x, y0 + y) != rgb;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    const auto pictureAt = [&](int x, int y) {
+        const engine::Color c = picture.At(x, y);
+        return static_cast<std::uint32_t>(std::lround(c.r * 255)) << 16 |
+               static_cast<std::uint32_t>(std::lround(c.g * 255)) << 8 | static_cast<std::uint32_t>(std::lround(c.b * 255));
+    };
+    EXPECT_EQ(WrongPixels(folder.path() / "Xvfb_screen0", resizer.window, picture.width(), picture.height(), pictureAt), 0);
 }
 
 }  // namespace
