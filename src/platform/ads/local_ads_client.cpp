@@ -53,11 +53,10 @@ void LocalAdsClient::ShowInterstitialAd() {
 }
 
 SubscriptionToken LocalAdsClient::SubscribeInterstitialAdCompleted(InterstitialCompletedHandler handler) {
-    handlers_[++lastToken_] = std::make_shared<const InterstitialCompletedHandler>(std::move(handler));
-    return lastToken_;
+    return handlers_.Subscribe(std::move(handler));
 }
 
-void LocalAdsClient::UnsubscribeInterstitialAdCompleted(SubscriptionToken token) { handlers_.erase(token); }
+void LocalAdsClient::UnsubscribeInterstitialAdCompleted(SubscriptionToken token) { handlers_.Unsubscribe(token); }
 
 void LocalAdsClient::GrantDataPrivacyConsent() { StoreConsent(true); }
 
@@ -183,17 +182,7 @@ void LocalAdsClient::Close() {
     closable_ = false;
     state_ = State::Loading;
     loadLeft_ = kLoadSeconds;
-    queue_.Post([this] {
-        // A handler may subscribe or unsubscribe: the handlers held now are called in turn,
-        // each only while it is still subscribed, and each kept alive through its own call.
-        const SubscriptionToken newest = lastToken_;
-        for (auto next = handlers_.begin(); next != handlers_.end() && next->first <= newest;) {
-            const SubscriptionToken token = next->first;
-            const std::shared_ptr<const InterstitialCompletedHandler> handler = next->second;
-            (*handler)(kNetwork, kPlacement);
-            next = handlers_.upper_bound(token);
-        }
-    });
+    queue_.Post([this] { handlers_.Raise(kNetwork, kPlacement); });
 }
 
 }  // namespace ads

@@ -10,8 +10,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include "platform/gameservices/local/frame_driven.h"
 #include "platform/gameservices/local/json_data_file.h"
 #include "platform/gameservices/local/main_thread_queue.h"
+#include "platform/gameservices/local/subscribers.h"
 
 namespace engine {
 class Image;
@@ -68,8 +67,7 @@ private:
     std::string text_;  // the file's document, reused from one write to the next
     std::optional<bool> consent_;
     gameservices::MainThreadQueue queue_;
-    std::map<SubscriptionToken, std::shared_ptr<const InterstitialCompletedHandler>> handlers_;
-    SubscriptionToken lastToken_ = 0;
+    gameservices::Subscribers<InterstitialCompletedHandler> handlers_;
     State state_ = State::Loading;
     double loadLeft_ = kLoadSeconds;
     double countdownLeft_ = 0.0;

@@ -68,23 +68,14 @@ void LocalGameServicesClient::FinishSignIn() {
     }
     signedIn_ = true;
     Debug::Log("Local game services: signed in as {} ({})", settings_.player.name, settings_.player.id);
-    // A handler may subscribe or unsubscribe: the handlers held now are called in turn, each
-    // only while it is still subscribed, and each kept alive through its own call.
-    const SubscriptionToken newest = lastToken_;
-    for (auto next = signInHandlers_.begin(); next != signInHandlers_.end() && next->first <= newest;) {
-        const SubscriptionToken token = next->first;
-        const std::shared_ptr<const SignInSucceededHandler> handler = next->second;
-        (*handler)();
-        next = signInHandlers_.upper_bound(token);
-    }
+    signInHandlers_.Raise();
 }
 
 SubscriptionToken LocalGameServicesClient::SubscribeSignInSucceeded(SignInSucceededHandler handler) {
-    signInHandlers_[++lastToken_] = std::make_shared<const SignInSucceededHandler>(std::move(handler));
-    return lastToken_;
+    return signInHandlers_.Subscribe(std::move(handler));
 }
 
-void LocalGameServicesClient::UnsubscribeSignInSucceeded(SubscriptionToken token) { signInHandlers_.erase(token); }
+void LocalGameServicesClient::UnsubscribeSignInSucceeded(SubscriptionToken token) { signInHandlers_.Unsubscribe(token); }
 
 void LocalGameServicesClient::SignOut() {
     if (!signedIn_ && !signingIn_) return;

@@ -13,8 +13,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "platform/gameservices/local/local_saved_games.h"
 #include "platform/gameservices/local/local_settings.h"
 #include "platform/gameservices/local/main_thread_queue.h"
+#include "platform/gameservices/local/subscribers.h"
 
 namespace gameservices {
 
@@ -103,8 +102,7 @@ private:
     MainThreadQueue queue_;
     std::vector<ScoreAnswer> scoreAnswers_;  // oldest first
     LocalSavedGames savedGames_;
-    std::map<SubscriptionToken, std::shared_ptr<const SignInSucceededHandler>> signInHandlers_;
-    SubscriptionToken lastToken_ = 0;
+    Subscribers<SignInSucceededHandler> signInHandlers_;
     bool signedIn_ = false;
     bool signingIn_ = false;
     // Each sign-in has its own number, so that a sign-in that a sign-out overtook is dropped.
