@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "course/fling.h"
 #include "platform/engine/render/camera.h"
@@ -65,7 +64,6 @@ private:
     static void WriteSource(std::string& out, int score, int games, int walls);
     // The record's digest, into recordDigest_.
     void Protect(int score, int games, int walls);
-    static bool Validate(int score, int games, int walls, std::string_view hash);
 
     int score = 0;
     int highScore = 0;

@@ -19,7 +19,7 @@ namespace SploofGame {
 using engine::PlayerPrefs;
 
 namespace {
-// Made once: finding the digest in OpenSSL costs more than digesting the record.
+// Made once, so that digesting a record at a game over allocates nothing.
 const crypto::HashAlgorithm& Sha256() {
     static const std::unique_ptr<crypto::HashAlgorithm> sha256 = crypto::SHA256::Create();
     return *sha256;
@@ -41,11 +41,12 @@ void GameManager::LoadProgressRecord() {
     gameCount = PlayerPrefs::GetInt(keys.gameCount, gameCount);
     wallCollisions = PlayerPrefs::GetInt(keys.wallCollisions, wallCollisions);
     const std::string digest = PlayerPrefs::GetString(keys.digest, "");
-    // The record's texts get their room now rather than at the first game over.
     WriteSource(recordSource_, highScore, gameCount, wallCollisions);
+    const bool valid = Security::VerifyHash(Sha256(), recordSource_, digest);
+    // The record's texts get their room now rather than at the first game over.
     recordSource_.reserve(recordSource_.size() + 3 * 10);  // room for longer counters
     recordDigest_.reserve(2 * crypto::HashAlgorithm::kMaxDigestBytes);
-    if (!Validate(highScore, gameCount, wallCollisions, digest)) {
+    if (!valid) {
         engine::Debug::Log(
             "Looks like the game data has been tampered with. Setting score to Zero. Will Attempt to load high "
             "score from leaderboard.");
@@ -72,12 +73,6 @@ void GameManager::WriteSource(std::string& out, int score, int games, int walls)
 void GameManager::Protect(int score, int games, int walls) {
     WriteSource(recordSource_, score, games, walls);
     Security::GetHash(Sha256(), recordSource_, recordDigest_);
-}
-
-bool GameManager::Validate(int score, int games, int walls, std::string_view hash) {
-    std::string source;
-    WriteSource(source, score, games, walls);
-    return Security::VerifyHash(Sha256(), source, hash);
 }
 
 }  // namespace SploofGame
