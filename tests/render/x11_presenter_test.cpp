@@ -114,6 +114,16 @@ int WrongPixels(const std::filesystem::path& screen, SDL_Window* window, int shi
     return WrongPixels(screen, window, width, height, [&](int x, int) { return BandAt(x, width, shift); });
 }
 
+/// Points SDL's video at the virtual display, through its X11 driver.
+void UseDisplay(const support::VirtualDisplay& display) {
+    ::setenv("DISPLAY", display.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // SDL asks D-Bus about input methods and the screen saver; the D-Bus library keeps what a
+    // connection read to the end of the process, which the leak check would report.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+}
+
 /// An Xvfb whose screen is mapped to a file, and a resizable window on it with the presenter
 /// open and a software renderer drawing in its surface.
 class PresenterOnScreen {
@@ -132,12 +142,7 @@ public:
     bool Open() {
         EXPECT_FALSE(display_.display().empty()) << "Xvfb did not start";
         if (display_.display().empty()) return false;
-        ::setenv("DISPLAY", display_.display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        // SDL asks D-Bus about input methods and the screen saver; the D-Bus library keeps what a
-        // connection read to the end of the process, which the leak check would report.
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        UseDisplay(display_);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl_ = SDL_Init(SDL_INIT_VIDEO) == 0;
         EXPECT_TRUE(sdl_) << SDL_GetError();
@@ -272,12 +277,9 @@ TEST(X11SurfacePresenterTest, WindowFollowsAResizeWithANewSurfaceLetterboxed) {
     support::TempFolder folder("x11_window_resize");
     const support::VirtualDisplay display(*xvfb, {"-fbdir", folder.path().string()});
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-    ::setenv("DISPLAY", display.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    UseDisplay(display);
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     backend::RunSettings settings;
     settings.frames = 10;
     settings.fixedDt = 1.0 / 60.0;
