@@ -3,8 +3,10 @@
 // through the same code as main()): time and heap allocations of every frame, with the frames drawn in software
 // at 540 x 960 or not drawn, over ten minutes of game time; and ten hours of game time, first
 // and last hour side by side. Each run checks that the bot really played (runs started,
-// platforms spawned, points scored) and that the frames were really drawn; the program exits
-// with status 1 when a check fails.
+// platforms spawned, points scored), that the frames were really drawn and that no frame
+// allocates on the heap but for Box2D growing its own pools and buffers (its first contacts, its
+// tree of shapes, its move buffer doubling when more is alive than ever before: a few frames in
+// a run, in its first minutes); the program exits with status 1 when a check fails.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,6 +72,7 @@ struct ProgramRun {
     std::vector<double> seconds;
     std::vector<double> cpuSeconds;  // the main thread's CPU time, the same frames
     std::vector<double> allocations;
+    std::vector<double> box2dMallocs;  // of `allocations`, those called from Box2D's own code
     std::uint64_t startupAllocations = 0;  // from the program's start to the end of its first frame
     std::int64_t drawnFrames = 0;
     std::size_t drawnTriangles = 0;
@@ -92,6 +95,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
     run.seconds.assign(static_cast<std::size_t>(first + last), 0.0);
     run.cpuSeconds.assign(static_cast<std::size_t>(first + last), 0.0);
     run.allocations.assign(static_cast<std::size_t>(first + last), 0.0);
+    run.box2dMallocs.assign(static_cast<std::size_t>(first + last), 0.0);
     std::size_t sample = 0;
     app::ProgramHooks hooks;
     hooks.drawEveryFrame = draw;
@@ -102,6 +106,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
     };
     const std::uint64_t startAllocations = bench::allocations.load();
     std::uint64_t lastAllocations = startAllocations;
+    std::uint64_t lastBox2dMallocs = bench::box2dMallocs.load();
     auto lastEnd = Clock::now();
     double lastCpu = bench::ThreadCpuSeconds();
     std::int64_t frame = 0;
@@ -113,6 +118,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
         } else if (frame <= first || frame >= frames - last) {
             run.seconds[sample] = std::chrono::duration<double>(now - lastEnd).count();
             run.cpuSeconds[sample] = bench::ThreadCpuSeconds() - lastCpu;
+            run.box2dMallocs[sample] = static_cast<double>(bench::box2dMallocs.load() - lastBox2dMallocs);
             run.allocations[sample++] = static_cast<double>(allocated - lastAllocations);
         }
         if (frame == first && last > 0) run.rssAfterFirstKilobytes = bench::StatusKilobytes("VmRSS:");
@@ -120,6 +126,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
         ++frame;
         run.watch.FrameEnded();
         lastAllocations = bench::allocations.load();
+        lastBox2dMallocs = bench::box2dMallocs.load();
         lastEnd = Clock::now();
         lastCpu = bench::ThreadCpuSeconds();
     };
@@ -127,6 +134,7 @@ ProgramRun RunBot(std::int64_t frames, bool draw, std::int64_t first, std::int64
     run.seconds.resize(sample);
     run.cpuSeconds.resize(sample);
     run.allocations.resize(sample);
+    run.box2dMallocs.resize(sample);
     std::filesystem::remove_all(data);
     return run;
 }
@@ -196,11 +204,33 @@ void Report(benchmark::State& state, const ProgramRun& run) {
     state.counters["peak_rss_kB"] = bench::StatusKilobytes("VmHWM:");
 }
 
+/// No frame may allocate but for Box2D growing its own pools and buffers, whose frames are
+/// counted and named.
+bool CheckNoFrameAllocates(benchmark::State& state, const ProgramRun& run) {
+    double box2dFrames = 0;
+    for (std::size_t i = 0; i < run.allocations.size(); ++i) {
+        if (run.allocations[i] > run.box2dMallocs[i]) {
+            Fail(state, "frame " + std::to_string(i + 1) + " allocated " +
+                            std::to_string(static_cast<long>(run.allocations[i] - run.box2dMallocs[i])) +
+                            " times outside Box2D");
+            return false;
+        }
+        if (run.box2dMallocs[i] > 0) {
+            ++box2dFrames;
+            std::fprintf(stderr, "bench_autoplay_run: frame %zu: Box2D grew (%.0f mallocs)\n", i + 1,
+                         run.box2dMallocs[i]);
+        }
+    }
+    state.counters["frames_box2d_grew"] = box2dFrames;
+    return true;
+}
+
 void PlayTenMinutes(benchmark::State& state, bool draw) {
     for (auto _ : state) {
         const ProgramRun run = RunBot(kTenMinutes, draw, kTenMinutes);
         if (!CheckPlayed(state, run, 10, draw ? kTenMinutes : 0)) return;
         Report(state, run);
+        if (!CheckNoFrameAllocates(state, run)) return;
     }
 }
 
@@ -210,7 +240,7 @@ void BM_AutoplayTenMinutesDrawn(benchmark::State& state) { PlayTenMinutes(state,
 void BM_AutoplayTenHours(benchmark::State& state) {
     for (auto _ : state) {
         const ProgramRun run = RunBot(10 * kHour, false, kHour, kHour);
-        if (!CheckPlayed(state, run, 600, 0)) return;
+        if (!CheckPlayed(state, run, 600, 0) || !CheckNoFrameAllocates(state, run)) return;
         const auto window = [&](const std::vector<double>& samples, std::size_t from) {
             return std::vector<double>(samples.begin() + static_cast<std::ptrdiff_t>(from),
                                        samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), from + kHour)));
@@ -242,6 +272,10 @@ BENCHMARK(BM_AutoplayTenHours)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::FindBox2DCode()) {
+        std::fprintf(stderr, "bench_autoplay_run: Box2D's library is not loaded; its allocations cannot be told apart\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
