@@ -1,8 +1,8 @@
 #include "platform/engine/physics/collider2d.h"
 
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/physics/physics_math.h"
-#include "platform/engine/physics/physics_world2d_impl.h"
+#include "platform/engine/physics/internal/physics_math.h"
+#include "platform/engine/physics/internal/physics_world2d_impl.h"
 #include "platform/engine/core/scene.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/engine/physics/collider2d.h"
-#include "platform/engine/physics/collider_shape.h"
+#include "platform/engine/physics/internal/collider_shape.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/physics/physics_math.h"
+#include "platform/engine/physics/internal/physics_math.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "platform/engine/physics/contact_buffer.h"
+#include "platform/engine/physics/internal/contact_buffer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/engine/physics/physics_world2d_impl.h"
+#include "platform/engine/physics/internal/physics_world2d_impl.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -11,7 +11,7 @@
 #include "platform/engine/physics/collider2d.h"
 #include "platform/engine/physics/collision2d.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/physics/physics_math.h"
+#include "platform/engine/physics/internal/physics_math.h"
 #include "platform/engine/physics/rigidbody2d.h"
 #include "platform/engine/core/scene.h"
 

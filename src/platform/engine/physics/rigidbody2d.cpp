@@ -3,8 +3,8 @@
 #include <box2d/b2_body.h>
 
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/physics/physics_math.h"
-#include "platform/engine/physics/physics_world2d_impl.h"
+#include "platform/engine/physics/internal/physics_math.h"
+#include "platform/engine/physics/internal/physics_world2d_impl.h"
 #include "platform/engine/core/scene.h"
 
 namespace engine {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/physics/collider2d.h"
-#include "platform/engine/physics/collider_shape.h"
-#include "platform/engine/physics/contact_buffer.h"
+#include "platform/engine/physics/internal/collider_shape.h"
+#include "platform/engine/physics/internal/contact_buffer.h"
 #include "platform/engine/physics/physics_world2d.h"
 
 namespace engine {
