@@ -50,7 +50,8 @@ void GameManager::Reflect(engine::FieldList<GameManager>& fields) {
         .Field("splish", &GameManager::splish)
         .Field("wave", &GameManager::wave)
         .Field("recordKeyPrefix", &GameManager::recordKeyPrefix)
-        .Field("reportsToLeaderboard", &GameManager::reportsToLeaderboard);
+        .Field("reportsToLeaderboard", &GameManager::reportsToLeaderboard)
+        .Field("gameOverResult", &GameManager::gameOverResult);
 }
 
 GameManager& GameManager::Instance() {
@@ -88,6 +89,7 @@ void GameManager::StartGame() {
     }
     score = 0;
     gamePaused = false;
+    bestBeforeRun_ = highScore;
     if (_camera) {
         _camera->transform().SetPosition(cameraStartPosition);
     } else {
@@ -212,6 +214,7 @@ engine::Task GameManager::DisplayPopup() {
     } else {
         Debug::Log("GameManager: no wave; wave not stopped");
     }
+    if (GameOverResult* result = gameOverResult.get()) result->Show(score, highScore, score > bestBeforeRun_ && score >= highScore);
     if (RunPopup* popup = RunPopup::Registered()) {
         popup->Display();
     } else {

@@ -18,6 +18,7 @@
 #include "platform/engine/core/single_instance.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
+#include "run/game_over_result.h"
 #include "run/run_collaborators.h"
 
 namespace SploofGame {
@@ -90,6 +91,9 @@ private:
     std::string recordDigest_;
     // Whether this course's high score goes to the leaderboard and is taken back from it.
     bool reportsToLeaderboard = true;
+    // The popup's result line, told each run's score and whether it beat the best it began with.
+    engine::Ref<GameOverResult> gameOverResult;
+    int bestBeforeRun_ = 0;
 };
 
 }  // namespace SploofGame
