@@ -4,6 +4,7 @@
 // regular file, never loses the original of a damaged file, and what it writes opens again
 // cleanly with a value set in between (a text taken from the input, valid UTF-8 or not).
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/storage/atomic_file.h"
 #include "platform/engine/storage/player_prefs.h"
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,7 @@ enum class Kind : std::uint8_t {
     DanglingLink,
     IoErrorOnRead,
     SetAsideBlocked,  // a folder stands where the damaged file would be set aside
-    WritesBlocked,    // a folder stands where the temporary file is written
+    WritesBlocked,    // every rename over the file fails, as on a failing disk
     Count
 };
 
@@ -91,8 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case Kind::IoErrorOnRead: fs::create_symlink("/proc/self/mem", file); break;
         case Kind::SetAsideBlocked: fs::create_directories(dir / "prefs.json.damaged" / "inside"); [[fallthrough]];
         case Kind::WritesBlocked:
-            if (kind == Kind::WritesBlocked) fs::create_directories(dir / "prefs.json.tmp" / "inside");
-            [[fallthrough]];
         case Kind::RegularFile:
         case Kind::Count:
             std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -105,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string value = text.substr(0, std::min<std::size_t>(text.size(), 16));
     engine::Debug::StartCapture();
+    const engine::AtomicFileCalls system = engine::SystemAtomicFileCalls();
+    if (kind == Kind::WritesBlocked) {
+        engine::SetAtomicFileCalls({system.sync, [](const char*, const char*) { return errno = EIO, -1; }});
+    }
     PlayerPrefs::Open(dir);
     for (const auto& [key, entry] : usable.items()) {
         if (entry.is_string() ? PlayerPrefs::GetString(key, "\x01") != entry.get<std::string>()
@@ -115,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     PlayerPrefs::SetString("fuzz.text", value);
     PlayerPrefs::Close();
+    engine::SetAtomicFileCalls(system);
     engine::Debug::StopCapture();
 
     std::error_code error;

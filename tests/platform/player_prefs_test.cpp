@@ -1,6 +1,7 @@
 #include "platform/engine/storage/player_prefs.h"
 
 #include "platform/engine/core/debug_log.h"
+#include "support/failing_writes.h"
 #include "support/read_text.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(PlayerPrefsTest, EntriesSurviveCloseAndOpenAsAFlatHumanReadableObject) {
     EXPECT_EQ(file["replaced"], "now text");
     EXPECT_NE(ReadText(File()).find("\n  \"Sploof.gameCount\": 4,\n"), std::string::npos)
         << ReadText(File());
-    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
 
     PlayerPrefs::Open(dir_);
     EXPECT_FALSE(PlayerPrefs::Dirty());
@@ -319,13 +320,14 @@ TEST_F(PlayerPrefsTest, BackgroundWritesKeepTheNewestEntriesAndAFailedOneIsRetri
     EXPECT_TRUE(PlayerPrefs::Save());  // waits for the writer
     EXPECT_EQ(ReadJson()["Sploof.highScore"], 50);
 
-    fs::create_directory(dir_ / "prefs.json.tmp");  // every write fails
     engine::Debug::StartCapture();
-    PlayerPrefs::SetInt("Sploof.highScore", 51);
-    PlayerPrefs::SaveInBackground();
-    EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_TRUE(PlayerPrefs::Dirty());
-    fs::remove(dir_ / "prefs.json.tmp");
+    {
+        const support::FailingWrites failing;
+        PlayerPrefs::SetInt("Sploof.highScore", 51);
+        PlayerPrefs::SaveInBackground();
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_TRUE(PlayerPrefs::Dirty());
+    }
     PlayerPrefs::SetInt("Sploof.highScore", 52);
     PlayerPrefs::SaveInBackground();  // too soon after the failure: nothing is handed over
     EXPECT_TRUE(PlayerPrefs::Dirty());
@@ -338,19 +340,20 @@ TEST_F(PlayerPrefsTest, BackgroundWritesKeepTheNewestEntriesAndAFailedOneIsRetri
 TEST_F(PlayerPrefsTest, FailedSaveReturnsFalseLogsOnceAndKeepsTheChangesPending) {
     PlayerPrefs::Open(dir_);
     PlayerPrefs::SetInt("Sploof.highScore", 12);
-    // A folder in the temporary file's place makes every write fail, even for root.
-    fs::create_directory(dir_ / "prefs.json.tmp");
     engine::Debug::StartCapture();
-    EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_FALSE(PlayerPrefs::Save());
+    {
+        const support::FailingWrites failing;
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_FALSE(PlayerPrefs::Save());
+    }
     ASSERT_EQ(engine::Debug::Captured().size(), 1u);
-    EXPECT_NE(engine::Debug::Captured()[0].find("PlayerPrefs: saving failed: cannot create"),
+    EXPECT_NE(engine::Debug::Captured()[0].find("PlayerPrefs: saving failed: cannot replace"),
               std::string::npos)
         << engine::Debug::Captured()[0];
     EXPECT_TRUE(PlayerPrefs::Dirty());
     EXPECT_FALSE(fs::exists(File()));
+    EXPECT_TRUE(fs::is_empty(dir_)) << "the failed writes removed their temporary files";
 
-    fs::remove(dir_ / "prefs.json.tmp");
     EXPECT_TRUE(PlayerPrefs::Save());
     EXPECT_FALSE(PlayerPrefs::Dirty());
     EXPECT_EQ(ReadJson()["Sploof.highScore"], 12);

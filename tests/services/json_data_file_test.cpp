@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/engine/core/debug_log.h"
 #include "platform/gameservices/local/json_data_file.h"
 #include "services/local_services_fixture.h"
+#include "support/failing_writes.h"
 
 namespace {
 
@@ -157,21 +159,20 @@ TEST_F(JsonDataFileTest, AFailedBackgroundWriteIsLoggedOnceAndRetriedWithTheNewe
     std::string text = "{\"n\": 1}\n";
     file.SaveInBackground(text);
     ASSERT_TRUE(file.Flush());
-    const path inTheWay = fs::path(File()) += ".tmp";
+    std::optional<support::FailingWrites> failing;
 
-    // A folder in the temporary file's place makes every write fail, even for root.
-    fs::create_directories(inTheWay);
+    failing.emplace();
     text = "{\"n\": 2}\n";
     file.SaveInBackground(text);
     EXPECT_FALSE(file.Flush()) << "tried twice, failed twice";
     text = "{\"n\": 3}\n";
     file.SaveInBackground(text);
     EXPECT_FALSE(file.Flush());
-    EXPECT_EQ(Reports("saving " + File().string() + " failed: cannot create"), 1u) << "logged once";
+    EXPECT_EQ(Reports("saving " + File().string() + " failed: cannot replace"), 1u) << "logged once";
     EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 1}})) << "the old file is untouched";
 
     // Once the disk takes it again, Poll retries the newest text after the delay.
-    fs::remove(inTheWay);
+    failing.reset();
     file.Poll(now);
     file.Poll(now + JsonDataFile::kRetryDelay / 2);
     EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 1}})) << "not yet";
@@ -180,12 +181,12 @@ TEST_F(JsonDataFileTest, AFailedBackgroundWriteIsLoggedOnceAndRetriedWithTheNewe
     EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 3}}));
 
     // A failure after a success is logged again, and a later Flush tries the text once more.
-    fs::create_directories(inTheWay);
+    failing.emplace();
     text = "{\"n\": 4}\n";
     file.SaveInBackground(text);
     EXPECT_FALSE(file.Flush());
     EXPECT_EQ(Reports("failed"), 2u);
-    fs::remove(inTheWay);
+    failing.reset();
     EXPECT_TRUE(file.Flush());
     EXPECT_EQ(Json::parse(ReadText(File())), Json({{"n", 4}}));
 }

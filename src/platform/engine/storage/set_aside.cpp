@@ -19,11 +19,16 @@ std::string ErrnoText() { return std::error_code(errno, std::generic_category())
 
 std::string SetAsideAndReplace(const fs::path& file, const fs::path& damaged, std::string_view bytes) {
     try {
-        const fs::path staged = fs::path(damaged) += ".tmp";
-        ::unlink(staged.c_str());
         // A second name for the original (a link is linked itself, not followed), moved over
-        // any older set-aside file; the original keeps its own name until the rewrite.
-        if (::link(file.c_str(), staged.c_str()) == 0) {
+        // any older set-aside file; the original keeps its own name until the rewrite. The
+        // second name is this call's own, so no other writer's file is ever moved or removed.
+        fs::path staged = TemporaryNameFor(damaged);
+        int linked = ::link(file.c_str(), staged.c_str());
+        for (int attempt = 0; linked != 0 && errno == EEXIST && attempt < 100; ++attempt) {
+            staged = TemporaryNameFor(damaged);
+            linked = ::link(file.c_str(), staged.c_str());
+        }
+        if (linked == 0) {
             if (::rename(staged.c_str(), damaged.c_str()) != 0) {
                 const std::string failure = "cannot make " + damaged.string() + ": " + ErrnoText();
                 ::unlink(staged.c_str());

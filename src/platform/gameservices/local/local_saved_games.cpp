@@ -134,22 +134,20 @@ public:
         return record;
     }
 
-    /// Writes the record (the commit point), then removes the data of the versions it no
-    /// longer needs. Data files it never listed (those of a damaged record set aside) stay.
+    /// Writes the record (the commit point), then removes the data files it does not name: the
+    /// versions it no longer needs, and those of writes cut short before their commit. While a
+    /// damaged metadata file is kept beside them (set aside as <name>.json.damaged), the data
+    /// files it may name stay for whoever looks into it.
     std::string Save(Record& record) {
         std::set<std::uint64_t> kept{record.current};
         for (const auto& [device, version] : record.seenBy) kept.insert(version);
-        std::vector<std::uint64_t> dropped;
-        std::erase_if(record.versions, [&](const auto& entry) {
-            if (kept.contains(entry.first)) return false;
-            dropped.push_back(entry.first);
-            return true;
-        });
+        std::erase_if(record.versions, [&](const auto& entry) { return !kept.contains(entry.first); });
         std::error_code error;
         fs::create_directories(folder_, error);
         if (!meta_.Save(ToJson(record))) return "the saved game's metadata cannot be written";
-        for (const std::uint64_t version : dropped) {
-            if (version != 0) fs::remove(DataPath(version), error);
+        if (fs::exists(fs::path(meta_.path()) += ".damaged", error)) return {};
+        for (const auto& [version, path] : DataFiles()) {
+            if (!record.versions.contains(version)) fs::remove(path, error);
         }
         return {};
     }
@@ -158,14 +156,7 @@ public:
     /// so that a new write never replaces bytes that a damaged record once listed.
     std::uint64_t NextVersion(const Record& record) const {
         std::uint64_t highest = record.Latest();
-        std::error_code error;
-        const std::string prefix = name_ + ".";
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
-            const std::string file = entry.path().filename().string();
-            if (!file.starts_with(prefix) || !file.ends_with(".bin")) continue;
-            const auto version = ParseVersion(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4));
-            if (version) highest = std::max(highest, *version);
-        }
+        for (const auto& [version, path] : DataFiles()) highest = std::max(highest, version);
         return highest + 1;
     }
 
@@ -187,18 +178,25 @@ public:
 
     void RemoveAll() const {
         std::error_code error;
-        const std::string prefix = name_ + ".";
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
-            const std::string file = entry.path().filename().string();
-            if (file == name_ + ".json" ||
-                (file.starts_with(prefix) && file.ends_with(".bin") &&
-                 ParseVersion(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4)))) {
-                fs::remove(entry.path(), error);
-            }
-        }
+        fs::remove(meta_.path(), error);
+        for (const auto& [version, path] : DataFiles()) fs::remove(path, error);
     }
 
 private:
+    /// The data files of this name on disk (<name>.<version>.bin), by version.
+    std::map<std::uint64_t, fs::path> DataFiles() const {
+        std::map<std::uint64_t, fs::path> files;
+        std::error_code error;
+        const std::string prefix = name_ + ".";
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+            const std::string file = entry.path().filename().string();
+            if (!file.starts_with(prefix) || !file.ends_with(".bin")) continue;
+            const auto version = ParseVersion(std::string_view(file).substr(prefix.size(), file.size() - prefix.size() - 4));
+            if (version) files.emplace(*version, entry.path());
+        }
+        return files;
+    }
+
     fs::path DataPath(std::uint64_t version) const { return folder_ / (name_ + "." + std::to_string(version) + ".bin"); }
 
     fs::path folder_;
