@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,9 +19,12 @@
 #include "platform/backend/headless/headless_host.h"
 #include "platform/backend/app_host.h"
 #include "platform/backend/sdl/sdl_data_folder.h"
+#include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/input/input_script.h"
 #include "platform/engine/input/input_system.h"
+#include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/folder_lock.h"
 #include "platform/engine/storage/player_prefs.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/scene.h"
@@ -30,6 +35,34 @@
 
 namespace app {
 namespace {
+
+// How long a start waits for another program (a sploof-savegame command, a game quitting) to
+// let go of the data folder before it gives up.
+constexpr std::chrono::seconds kFolderLockWait{2};
+
+/// While it lives, SIGTERM and SIGINT end the program as Quit does, after the frame, so that the
+/// player's files are written first; a second signal ends it at once.
+class QuitOnSignals {
+public:
+    QuitOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = [](int) { engine::Application::Quit(); };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGTERM, &action, &term_);
+        sigaction(SIGINT, &action, &interrupt_);
+    }
+    ~QuitOnSignals() {
+        sigaction(SIGTERM, &term_, nullptr);
+        sigaction(SIGINT, &interrupt_, nullptr);
+    }
+    QuitOnSignals(const QuitOnSignals&) = delete;
+    QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+private:
+    struct sigaction term_ {};
+    struct sigaction interrupt_ {};
+};
 
 /// The folder of the player's files; empty (with a message) when there is none.
 std::filesystem::path DataFolder(const Options& options) {
@@ -110,6 +143,7 @@ int OpenAndRun(const Options& options, backend::RunSettings settings, const std:
         std::fprintf(stderr, "sploof: %s\n", error.c_str());
         return 1;
     }
+    const QuitOnSignals signals;
     return LoadAndRun(*app, options, dataFolder, hooks);
 }
 
@@ -127,6 +161,17 @@ int RunProgram(const Options& options, const ProgramHooks& hooks) {
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(now)));
     const std::filesystem::path dataFolder = DataFolder(options);
     if (dataFolder.empty()) return 1;
+    std::error_code made;
+    std::filesystem::create_directories(dataFolder, made);
+    std::string lockError;
+    const std::unique_ptr<engine::FolderLock> lock = engine::FolderLock::Take(dataFolder, kFolderLockWait, lockError);
+    if (!lock) {
+        std::fprintf(stderr, "sploof: %s; one game at a time can use a folder of player's files\n", lockError.c_str());
+        return 1;
+    }
+    if (const int removed = engine::RemoveStaleTemporaries(dataFolder)) {
+        engine::Debug::Log("Data folder: removed {} temporary files of writes that were cut short", removed);
+    }
     engine::PlayerPrefs::Open(dataFolder);
     ReducedMotion::SetForThisRun(options.reducedMotion);
     GameSettings::ApplyStored();

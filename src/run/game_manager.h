@@ -36,9 +36,16 @@ public:
     void IncrementScore();
     void IncrementWallCollisions();
     void DisplayAds(bool displayAds);
+    /// The run is left without a game over (the scene unloads, the program ends): the progress
+    /// record keeps what a game over would have kept of it, the high score and the wall hits,
+    /// with its digest. The games count counts the games that ended, so it stays. Writes
+    /// nothing when the record already holds these values.
+    void LeaveRun();
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override { LeaveRun(); }
+    void OnApplicationQuit() override { LeaveRun(); }
 
     /// True while no run is live.
     bool gamePaused = true;
@@ -56,6 +63,8 @@ private:
     // The progress record (game_manager_record.cpp).
     void LoadProgressRecord();
     void WriteProgressRecord();
+    // Stores the counters as they are, with their digest.
+    void StoreProgressRecord();
     // The record's keys, made from recordKeyPrefix once (and again if it changes).
     struct RecordKeys {
         std::string prefix, highScore, gameCount, wallCollisions, digest;
@@ -89,6 +98,9 @@ private:
     // The digested text and the digest of the last record written, their storage reused.
     std::string recordSource_;
     std::string recordDigest_;
+    // The high score and wall hits the stored record holds (as loaded, or as last written).
+    int storedHighScore_ = 0;
+    int storedWallCollisions_ = 0;
     // Whether this course's high score goes to the leaderboard and is taken back from it.
     bool reportsToLeaderboard = true;
     // The popup's result line, told each run's score and whether it beat the best it began with.

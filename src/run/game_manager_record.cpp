@@ -52,16 +52,31 @@ void GameManager::LoadProgressRecord() {
             "score from leaderboard.");
         highScore = 0;
     }
+    storedHighScore_ = highScore;
+    storedWallCollisions_ = wallCollisions;
 }
 
 void GameManager::WriteProgressRecord() {
+    gameCount = WrappingIncrement(gameCount);
+    StoreProgressRecord();
+}
+
+void GameManager::LeaveRun() {
+    if (highScore == storedHighScore_ && wallCollisions == storedWallCollisions_) return;
+    StoreProgressRecord();
+    engine::Debug::Log("GameManager: run left; the record keeps the high score {} and {} wall hits", highScore,
+                       wallCollisions);
+}
+
+void GameManager::StoreProgressRecord() {
     const RecordKeys& keys = recordKeys();
     PlayerPrefs::SetInt(keys.highScore, highScore);
-    gameCount = WrappingIncrement(gameCount);
     PlayerPrefs::SetInt(keys.gameCount, gameCount);
     PlayerPrefs::SetInt(keys.wallCollisions, wallCollisions);
     Protect(highScore, gameCount, wallCollisions);
     PlayerPrefs::SetString(keys.digest, recordDigest_);
+    storedHighScore_ = highScore;
+    storedWallCollisions_ = wallCollisions;
 }
 
 void GameManager::WriteSource(std::string& out, int score, int games, int walls) {

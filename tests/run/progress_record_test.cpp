@@ -146,6 +146,41 @@ TEST_F(ProgressRecordTest, ARecordWrittenUnderOneSaltFailsUnderAnother) {
     ::unsetenv(SploofGame::kRecordSaltVariable);
 }
 
+TEST_F(ProgressRecordTest, ARunLeftWithoutAGameOverKeepsItsHighScoreAndWallHits) {
+    struct Case {
+        const char* what;
+        void (*leave)(engine::Scene&);
+    };
+    const Case cases[] = {
+        {"the program ends", [](engine::Scene& scene) { scene.ApplicationQuit(); }},
+        {"the scene unloads (Title, Escape)", [](engine::Scene& scene) { scene.Unload(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        support::StoreRecord(4, 3, 10);
+        Launch();
+        manager().StartGame();
+        for (int point = 0; point < 6; ++point) manager().IncrementScore();
+        manager().IncrementWallCollisions();
+        c.leave(run_->scene);
+        // The games count counts the games that ended; the digest covers what is stored.
+        EXPECT_EQ(PlayerPrefs::GetInt("Sploof.highScore"), 6);
+        EXPECT_EQ(PlayerPrefs::GetInt("Sploof.gameCount"), 3);
+        EXPECT_EQ(PlayerPrefs::GetInt("Sploof.wallCollisions"), 11);
+        EXPECT_EQ(PlayerPrefs::GetString("Sploof.GameString"), support::RecordDigest(6, 3, 11));
+    }
+}
+
+TEST_F(ProgressRecordTest, LeavingWhatChangedNothingWritesNothing) {
+    PlayerPrefs::SetInt("Sploof.highScore", 500);  // fails its check: the high score starts at 0
+    Launch();
+    manager().StartGame();
+    run_->scene.ApplicationQuit();
+    run_->scene.Unload();
+    EXPECT_EQ(PlayerPrefs::GetInt("Sploof.highScore"), 500);  // rewritten only by a game over
+    EXPECT_FALSE(PlayerPrefs::HasKey("Sploof.GameString"));
+}
+
 TEST_F(ProgressRecordTest, TheRecordIsKeptInTheStoreFileUnderItsKeys) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("sploof-record-" + std::to_string(::getpid()));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "app/savegame/local_session.h"
 #include "platform/backend/sdl/sdl_data_folder.h"
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/folder_lock.h"
 #include "platform/gameservices/mobile_services_runtime.h"
 #include "services/saving.h"
 
@@ -35,6 +38,9 @@ constexpr const char* kUsage =
     "  show                    prints the stored record and whether its check passes\n"
     "  list                    prints every saved game of the player\n"
     "  delete                  deletes the saved game\n";
+
+// Other commands on the same folder wait their turn; a running game holds the folder throughout.
+constexpr std::chrono::seconds kFolderLockWait{10};
 
 struct Request {
     std::filesystem::path dataDir;
@@ -229,6 +235,12 @@ int Run(const Request& request) {
         dataDir = backend::DefaultDataFolder(error);
         if (dataDir.empty()) return Fail("no folder for the player's files (" + error + "); use --data-dir");
     }
+    std::error_code made;
+    std::filesystem::create_directories(dataDir, made);
+    std::string lockError;
+    const std::unique_ptr<engine::FolderLock> lock = engine::FolderLock::Take(dataDir, kFolderLockWait, lockError);
+    if (!lock) return Fail(lockError);
+    engine::RemoveStaleTemporaries(dataDir);
     savegame::LocalSession session(dataDir);
     std::string error;
     if (!session.SignIn(error)) return Fail(error);

@@ -87,6 +87,7 @@ int HeadlessApp::Run() {
             break;
         }
     }
+    scene_->ApplicationQuit();
     if (settings_.quit) settings_.quit();
     if (settings_.screenshot.empty()) return 0;
     if (frame == 0 || (settings_.frames && frame < *settings_.frames)) renderer_->Draw(*scene_);  // ended early

@@ -153,7 +153,7 @@ int SdlWindowApp::Run() {
             running = HandleEvent(event);
             if (running && !BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
         }
-        if (!running) break;
+        if (!running || engine::Application::quitRequested()) break;  // a quit asked for while paused too
         const bool shouldPause = !focused_ || minimised_;
         if (shouldPause != paused) {
             paused = shouldPause;
@@ -202,6 +202,7 @@ int SdlWindowApp::Run() {
             std::this_thread::sleep_until(deadline);
         }
     }
+    scene_->ApplicationQuit();
     if (settings_.quit) settings_.quit();
     if (!settings_.screenshot.empty() && !screenshotTaken && renderer_) {  // ended early: the last state, drawn again
         if (presenter_) presenter_->AwaitServer();

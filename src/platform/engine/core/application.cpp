@@ -1,6 +1,7 @@
 #include "platform/engine/core/application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "platform/engine/core/debug_log.h"
@@ -8,7 +9,9 @@
 namespace engine {
 namespace {
 ApplicationBackend* backend = nullptr;
-bool quit = false;
+// Lock-free, so that a signal handler may ask for the quit.
+std::atomic<bool> quit = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;

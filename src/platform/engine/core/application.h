@@ -20,7 +20,7 @@ public:
     /// a debug-log line, as is an address with blanks or control characters. False when the
     /// page is not opened.
     static bool OpenURL(const std::string& url);
-    /// Asks the program to end after the current frame.
+    /// Asks the program to end after the current frame. Safe to call from a signal handler.
     static void Quit();
     static bool quitRequested();
 

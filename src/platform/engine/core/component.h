@@ -15,6 +15,9 @@
 // - Start: in the frame's Start pass before the Update pass, in the scene's creation order of
 //   components. A component enabled during that pass behind the point the pass has reached gets
 //   its Start and first Update in the next frame; one ahead of it, in this frame.
+// - Quit: before the program ends, every component that had its Awake and is not destroyed
+//   hears OnApplicationQuit, in creation order, while the scene is still whole; the scene is
+//   not unloaded, so OnDestroy does not follow.
 #pragma once
 
 #include <memory>
@@ -67,6 +70,7 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
     virtual void OnCollisionEnter2D(const Collision2D&) {}
     virtual void OnCollisionExit2D(const Collision2D&) {}
     virtual void OnTriggerEnter2D(const Collider2D&) {}

@@ -366,6 +366,16 @@ void Scene::Unload() {
     sourceFile_.clear();
 }
 
+void Scene::ApplicationQuit() {
+    const CurrentScope current(*this);
+    // By index: a hook may add components, which hear nothing of this quit.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *components_[i];
+        if (c.awoken_ && !c.destroyed_ && c.object_) c.OnApplicationQuit();
+    }
+}
+
 void Scene::Frame(double realSeconds) {
     const CurrentScope current(*this);
     clock_.BeginFrame(realSeconds);

@@ -100,6 +100,10 @@ public:
     /// not kept across scenes. The clock runs on (at normal speed) and the kept systems stay.
     void Unload();
 
+    /// The program is about to end: OnApplicationQuit for every component that had its Awake
+    /// and is not destroyed, in creation order (see component.h). The scene stays as it is.
+    void ApplicationQuit();
+
     /// Runs one frame that took `realSeconds` of real time, with this scene current:
     ///  1. the clock starts the frame (game time advances by at most 1/3 s);
     ///  2. for each physics step now due (at most 64): the systems' FixedStep (physics: step,
