@@ -1,5 +1,6 @@
 #include "course/fling.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim/yield_utility.h"
@@ -7,6 +8,8 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/core/time.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/render/line_drawer.h"
 #include "run/audio_manager.h"
 #include "run/game_manager.h"
 
@@ -29,13 +32,18 @@ void Fling::Reflect(engine::FieldList<Fling>& fields) {
         .Field("directionLine", &Fling::directionLine)
         .Field("maxForce", &Fling::maxForce)
         .Field("hitWall", &Fling::hitWall)
-        .Field("maxVelocity", &Fling::maxVelocity);
+        .Field("maxVelocity", &Fling::maxVelocity)
+        .Field("aimLineScale", &Fling::aimLineScale)
+        .Field("fullPowerColor", &Fling::fullPowerColor);
 }
 
 void Fling::Awake() {
     playerstartPosition = transform().position();
     _rigidbody = sceneObject()->GetComponent<engine::Rigidbody2D>();
     if (!_rigidbody) Debug::Log("Fling: no Rigidbody2D on '{}'; the blob cannot be flung", sceneObject()->name());
+    if (const engine::SceneObject* line = directionLine.get()) {
+        if (const auto* drawer = line->GetComponent<engine::LineDrawer>()) aimColor_ = drawer->color();
+    }
 }
 
 void Fling::Update() {
@@ -51,19 +59,20 @@ void Fling::Update() {
         }
         const Vector2 swipe = touch.position / screenWidth - startPos;
         const float length = glm::length(swipe);
+        const Vector2 force = ReleaseForce(swipe);
 
         if (static_cast<double>(length) > kAimThreshold) {
-            ScaleDirectionLine({1.0f, length, 1.0f});
             if (body) body->SetRotation(std::atan2(swipe.y, swipe.x) * engine::kRadToDeg + 90.0f);
             Vector3 scale = transform().localScale();
             scale.y = kRestScale / (0.25f * length + 1.0f);
             transform().SetLocalScale(scale);
+            const Vector2 unclamped = glm::abs(swipe * windForce);
+            ShowAim(force, std::max(unclamped.x, unclamped.y) >= maxForce);
         }
 
         if (touch.phase == engine::TouchPhase::Ended) {
             if (length <= MIN_SWIPE_DISTANCE) return;
-            const Vector2 force = -swipe * windForce;
-            if (body) body->AddForce({ClampedForce(force.x), ClampedForce(force.y)});
+            if (body) body->AddForce(force);
             ScaleDirectionLine(Vector3(0.0f));
         }
     } else {
@@ -120,6 +129,29 @@ float Fling::ClampedForce(float force) const {
     if (force < -maxForce) return -maxForce;
     if (force > maxForce) return maxForce;
     return force;
+}
+
+Vector2 Fling::ReleaseForce(Vector2 swipe) const {
+    const Vector2 force = -swipe * windForce;
+    return {ClampedForce(force.x), ClampedForce(force.y)};
+}
+
+void Fling::ShowAim(Vector2 force, bool fullPower) {
+    engine::SceneObject* line = directionLine.get();
+    if (!line) return;
+    // The line's local y axis is laid along the pull that the clamped force equals, in world
+    // units, then expressed in the frame of the line's parent (the blob, turned to the swipe
+    // and squashed), so that the drawn line points where the blob will go.
+    const Vector2 pull = windForce != 0.0f ? force / windForce : Vector2(0.0f);
+    engine::Transform& at = line->transform();
+    const Vector3 origin = at.position();
+    const Vector3 alongWorld(pull * aimLineScale, 0.0f);
+    const engine::Transform* parent = at.parent();
+    const Vector3 along = parent ? parent->InverseTransformPoint(origin + alongWorld) - parent->InverseTransformPoint(origin)
+                                 : alongWorld;
+    at.SetLocalRotation(engine::RotationZ(std::atan2(-along.x, along.y) * engine::kRadToDeg));
+    at.SetLocalScale({1.0f, glm::length(Vector2(along)), 1.0f});
+    if (auto* drawer = line->GetComponent<engine::LineDrawer>()) drawer->SetColor(fullPower ? fullPowerColor : aimColor_);
 }
 
 engine::Task Fling::CannotJump() {

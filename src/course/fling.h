@@ -1,7 +1,8 @@
-// The player's slingshot controller on the blob: a drag shows the aim (a line that grows with
-// the drag, the blob turned to face the throw and squashed), the release pushes the blob
-// opposite to the drag with a per-axis clamped force, but only while the blob stands on a
-// platform or left one less than 0.05 seconds ago. It also caps the blob's speed, bursts
+// The player's slingshot controller on the blob: a drag shows the aim (the blob turned to face
+// the throw and squashed, and a line laid along the force the release would add, after its
+// clamp, that takes the full-power colour once more pull adds nothing on an axis), the release
+// pushes the blob opposite to the drag with a per-axis clamped force, but only while the blob
+// stands on a platform or left one less than 0.05 seconds ago. It also caps the blob's speed, bursts
 // particles at the walls and counts the wall hits.
 #pragma once
 
@@ -42,6 +43,10 @@ public:
 
 private:
     float ClampedForce(float force) const;
+    /// The force a release would add after the swipe `swipe`, each axis clamped.
+    engine::Vector2 ReleaseForce(engine::Vector2 swipe) const;
+    /// Lays the aim line along `force`, as the pull it equals, coloured for full power or not.
+    void ShowAim(engine::Vector2 force, bool fullPower);
     /// The grace after leaving a platform.
     engine::Task CannotJump();
     void ScaleDirectionLine(const engine::Vector3& scale);
@@ -58,4 +63,9 @@ private:
     std::shared_ptr<const engine::AudioClip> hitWall;
     engine::Vector2 maxVelocity{0.0f};
     engine::TaskHandle stopJump;
+    // World units of the aim line's local y axis per screen width of the pull the force equals.
+    float aimLineScale = 1.0f;
+    // The aim line's colour once a longer pull adds nothing on some axis.
+    engine::Color fullPowerColor{1.0f, 0.83f, 0.16f, 1.0f};
+    engine::Color aimColor_{1.0f};  // the line's own colour, below full power
 };

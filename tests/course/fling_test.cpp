@@ -19,7 +19,9 @@
 #include "platform/engine/scenefile/scene_loader.h"
 #include "platform/engine/core/time.h"
 #include "run/game_manager.h"
+#include "platform/engine/render/line_drawer.h"
 #include "support/run_scene.h"
+#include "support/shipped_course.h"
 
 namespace {
 
@@ -321,6 +323,47 @@ TEST_F(FlingOnTheCourse, AScriptedSwipeFlingsTheBlobAndTheGraceEndsTheAim) {
     run.Frames(3);
     EXPECT_LT(run.Get<engine::Rigidbody2D>("Blob").velocity().y, before);
     EXPECT_GT(run.Get<engine::Rigidbody2D>("Blob").velocity().y, before - 1.0f);  // gravity alone for 0.05 s
+}
+
+// The aim line on Classic: while a finger drags, the line's far end lies where the force the
+// release will add points, at a length that grows with that force, after the clamp: pulls past
+// the clamp bend and stop growing, and the line takes the full-power colour.
+class AimLineTest : public support::RunSceneTest {};
+
+TEST_F(AimLineTest, TheLinesEndLiesAlongTheClampedForceOfTheRelease) {
+    struct Case {
+        Vector2 pull;  // pixels of the 540-pixel-wide view, from the finger's start
+        bool fullPower;
+    };
+    const Case cases[] = {
+        {{212.1f, -212.1f}, false},  // 300 px diagonally: 0.39 widths each way, within the clamp
+        {{150.0f, -260.0f}, true},   // 300 px, steeper: the vertical part clamps, the line bends
+        {{0.0f, -300.0f}, true},     // straight: no longer than a 232-pixel pull
+        {{0.0f, -120.0f}, false},
+    };
+    constexpr float kWindForce = 1300.0f, kMaxForce = 560.0f, kLineScale = 5.0f, kLineEnd = 1.3f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pull.x << ", " << c.pull.y);
+        engine::PlayerPrefs::DeleteAll();
+        support::ShippedCourse course;
+        course.Seconds(1.0);  // the blob stands on the start platform
+        const float toView = support::ShippedCourse::kViewWidth / 540.0f;
+        const Vector2 from{540, 1100};
+        course.input().PointerDown(0, from);
+        course.Frames(1);
+        course.input().PointerMove(0, from + c.pull * toView);
+        course.Frames(1);
+
+        const Vector2 swipe = c.pull / 540.0f;
+        const Vector2 force = glm::clamp(-swipe * kWindForce, Vector2(-kMaxForce), Vector2(kMaxForce));
+        const auto& line = course.Get<engine::LineDrawer>("Blob/Aim");
+        const Vector3 end = line.transform().TransformPoint(line.GetPosition(line.positionCount() - 1));
+        const Vector2 fromBlob = Vector2(end - course.Object("Blob").transform().position());
+        const Vector2 expected = force / kWindForce * kLineScale * kLineEnd;
+        EXPECT_NEAR(fromBlob.x, expected.x, 1e-3f);
+        EXPECT_NEAR(fromBlob.y, expected.y, 1e-3f);
+        EXPECT_EQ(line.color() != engine::Color(1.0f), c.fullPower);
+    }
 }
 
 }  // namespace

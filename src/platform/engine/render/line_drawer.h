@@ -16,6 +16,8 @@ public:
 
     int positionCount() const { return static_cast<int>(points_.size()); }
     void SetPosition(int index, const Vector3& point);
+    /// The point at `index`, in the object's own space.
+    Vector3 GetPosition(int index) const { return points_[static_cast<std::size_t>(index)]; }
     float width() const { return width_; }
     void SetWidth(float width) { width_ = width; }
     const Gradient& colorGradient() const { return colorGradient_; }
