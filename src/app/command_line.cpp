@@ -20,7 +20,7 @@ std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
            "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--help] [--version]\n"
-           "  --scene FILE       scene file to load (default: the game scene)\n"
+           "  --scene FILE       scene file to load (default: the title screen)\n"
            "  --headless         no window and no audio device\n"
            "  --frames N         exit after N frames\n"
            "  --fixed-dt S       every frame takes S seconds of game time (deterministic runs)\n"

@@ -15,8 +15,8 @@ void MainMenu::Reflect(engine::FieldList<MainMenu>& fields) {
     fields.Field("campaignButton", &MainMenu::campaignButton)
         .Field("SettingsButton", &MainMenu::SettingsButton)
         .Field("QuitButton", &MainMenu::QuitButton)
-        .Field("SettingsMenu", &MainMenu::SettingsMenu)
-        .Field("CampaignMenu", &MainMenu::CampaignMenu)
+        .Field("SettingsMenu", &MainMenu::SettingsMenu).RequiredWith("SettingsButton")
+        .Field("CampaignMenu", &MainMenu::CampaignMenu).RequiredWith("campaignButton")
         .Field("tapToBegin", &MainMenu::tapToBegin);
 }
 

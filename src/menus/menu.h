@@ -75,10 +75,10 @@ void Menu::ReflectMenu(engine::FieldList<T>& fields) {
         .Field("buttonAnimationDuration", &Menu::buttonAnimationDuration)
         .Field("buttonDelay", &Menu::buttonDelay)
         .Field("buttonAnimationCurve", &Menu::buttonAnimationCurve)
-        .Field("cameraAnchor", &Menu::cameraAnchor)
-        .Field("_camera", &Menu::_camera)
+        .Field("cameraAnchor", &Menu::cameraAnchor).Required()
+        .Field("_camera", &Menu::_camera).Required()
         .Field("cameraZoomDuration", &Menu::cameraZoomDuration)
-        .Field("backgroundAnimatableObject", &Menu::backgroundAnimatableObject)
-        .Field("backgroundAnimatableObjectStartPosition", &Menu::backgroundAnimatableObjectStartPosition)
-        .Field("backgroundAnimatableObjectEndPosition", &Menu::backgroundAnimatableObjectEndPosition);
+        .Field("backgroundAnimatableObject", &Menu::backgroundAnimatableObject).Required()
+        .Field("backgroundAnimatableObjectStartPosition", &Menu::backgroundAnimatableObjectStartPosition).Required()
+        .Field("backgroundAnimatableObjectEndPosition", &Menu::backgroundAnimatableObjectEndPosition).Required();
 }

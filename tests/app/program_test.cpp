@@ -111,3 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramTest, HelpNamesTheTitleScreenAsTheDefaultScene) {
+    const support::ProgramRun run = support::RunProgram({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--scene FILE       scene file to load (default: the title screen)\n"), std::string::npos)
+        << run.out;
+}
+
+}  // namespace

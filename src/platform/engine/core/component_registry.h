@@ -24,6 +24,7 @@ struct FieldBinding {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, const FieldReader&)> read;
     bool required = false;  // a scene file that leaves it out stops the load
+    std::string requiredWith;  // a scene file that gives this other field must give this one too
     /// Copies the field from a component of the same type; empty when the field's type cannot
     /// be copied.
     std::function<void(Component& to, const Component& from)> copy;
@@ -68,6 +69,12 @@ public:
     /// without, say).
     FieldList& Required() {
         out_.back().required = true;
+        return *this;
+    }
+    /// The field just listed must be given in scene files that give the field `other` (the
+    /// menu a set button opens, say).
+    FieldList& RequiredWith(std::string other) {
+        out_.back().requiredWith = std::move(other);
         return *this;
     }
 

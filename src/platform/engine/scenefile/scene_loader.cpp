@@ -179,6 +179,10 @@ void BindComponent(BuildContext& context, SceneObject& object, const json& spec,
         if (field.required && !spec.contains(field.name)) {
             r.Fail("missing required field \"" + field.name + "\" of " + type->name);
         }
+        if (!field.requiredWith.empty() && spec.contains(field.requiredWith) && !spec.contains(field.name)) {
+            r.Fail("missing field \"" + field.name + "\" of " + type->name + ", required with \"" +
+                   field.requiredWith + "\"");
+        }
     }
     component->OnAfterDeserialize();
     object.AddComponent(std::move(component));
