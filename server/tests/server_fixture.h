@@ -1,0 +1,124 @@
+// A fresh database in the test cluster for each test, with the migrations applied, and the API
+// on it with one verification worker that runs the --verify stand-in; helpers to sign in, call
+// the API as a client would, and make replays that the stand-in judges.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "api.h"
+#include "base64.h"
+#include "migrations.h"
+#include "run_seed.h"
+#include "secrets.h"
+#include "store.h"
+#include "verifier.h"
+
+namespace sploofserver::test {
+
+inline constexpr const char* kBoard = "CgkIq5v7sPwREAIQAA";
+
+struct Client {
+    std::string token;
+    std::string playerId;
+    std::string friendCode;
+};
+
+struct Answer {
+    int status = 0;
+    nlohmann::json body;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database_ = "t_" + ToHex(RandomBytes(8));
+        {
+            pqxx::connection admin(SPLOOF_TEST_DATABASE);
+            pqxx::nontransaction(admin).exec("CREATE DATABASE " + database_);
+        }
+        conninfo_ = std::string(SPLOOF_TEST_DATABASE) + " dbname=" + database_;
+        {
+            pqxx::connection c(conninfo_);
+            ApplyMigrations(c);
+        }
+        store_ = std::make_unique<Store>(conninfo_, 8);
+        ApiSettings settings;
+        settings.verifyWait = std::chrono::seconds(10);
+        settings.verifyPoll = std::chrono::milliseconds(5);
+        api_ = std::make_unique<Api>(*store_, metrics_, settings);
+        VerifierSettings verifier;
+        verifier.game = SPLOOF_VERIFY_STAND_IN;
+        verifier.workers = verifierWorkers_;
+        verifier.caps.wall = std::chrono::seconds(1);
+        verifier.idlePoll = std::chrono::milliseconds(5);
+        verifier_ = std::make_unique<Verifier>(store_->database(), metrics_, verifier);
+    }
+
+    void TearDown() override {
+        verifier_.reset();
+        api_.reset();
+        store_.reset();
+        pqxx::connection admin(SPLOOF_TEST_DATABASE);
+        pqxx::nontransaction(admin).exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    }
+
+    Answer Call(const std::string& method, const std::string& target, const nlohmann::json& body = nullptr,
+                const Client* client = nullptr, const std::string& idempotencyKey = "") {
+        Request r;
+        r.method = method;
+        const std::size_t q = target.find('?');
+        r.path = target.substr(0, q);
+        if (q != std::string::npos) {
+            std::string query = target.substr(q + 1);
+            for (std::size_t start = 0; start <= query.size();) {
+                const std::size_t amp = std::min(query.find('&', start), query.size());
+                const std::string pair = query.substr(start, amp - start);
+                const std::size_t eq = pair.find('=');
+                r.query.emplace(pair.substr(0, eq), eq == std::string::npos ? "" : pair.substr(eq + 1));
+                start = amp + 1;
+            }
+        }
+        if (!body.is_null()) r.body = body.dump();
+        if (client) r.authorization = "Bearer " + client->token;
+        r.idempotencyKey = idempotencyKey;
+        const Response response = api_->Handle(r);
+        if (response.status >= 500) ADD_FAILURE() << method << " " << target << ": " << response.fault;
+        Answer a;
+        a.status = response.status;
+        a.body = nlohmann::json::parse(response.body, nullptr, false);
+        return a;
+    }
+
+    Client SignIn(const std::string& secretHex = ToHex(RandomBytes(32))) {
+        const Answer a = Call("POST", "/v1/sessions", {{"deviceSecret", secretHex}});
+        EXPECT_EQ(a.status, 200) << a.body.dump();
+        return {a.body.value("token", ""), a.body.value("playerId", ""), a.body.value("friendCode", "")};
+    }
+
+    /// A "replay" that the stand-in answers with this verdict for a run of `player`'s.
+    static std::string Replay(const Client& player, std::int64_t score, std::uint64_t counter, bool reproduced = true) {
+        const nlohmann::json verdict = {{"course", "game"}, {"score", score}, {"frames", 600}, {"gameOvers", 1},
+                                        {"reproduced", reproduced}, {"seed", DeriveRunSeed(player.playerId, counter)},
+                                        {"runCounter", counter}};
+        return EncodeBase64(verdict.dump());
+    }
+
+    Answer Report(const Client& player, std::int64_t score, const std::string& replay, const std::string& key = "") {
+        return Call("POST", std::string("/v1/leaderboards/") + kBoard + "/scores", {{"score", score}, {"replay", replay}},
+                    &player, key);
+    }
+
+    std::string conninfo_;
+    std::string database_;
+    int verifierWorkers_ = 1;
+    Metrics metrics_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Api> api_;
+    std::unique_ptr<Verifier> verifier_;
+};
+
+}  // namespace sploofserver::test
