@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/engine/core/text_excerpt.h"
+
 namespace app {
 namespace {
 constexpr int kMinSide = 16;
@@ -49,7 +51,7 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
         };
         auto missing = [&] { return UsageError{std::string(flag) + " needs a value"}; };
         auto bad = [&](std::string_view v) {
-            return UsageError{"bad value for " + std::string(flag) + ": '" + std::string(v) + "'"};
+            return UsageError{"bad value for " + std::string(flag) + ": " + engine::Quoted(v)};
         };
         if (flag == "--help" || flag == "-h") {
             options.help = true;
@@ -104,7 +106,7 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             if (!ParseNumber(*v, seed)) return bad(*v);
             options.seed = seed;
         } else {
-            return UsageError{"unknown option '" + std::string(flag) + "'"};
+            return UsageError{"unknown option " + engine::Quoted(flag)};
         }
     }
     return options;

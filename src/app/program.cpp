@@ -21,6 +21,7 @@
 #include "platform/backend/sdl/sdl_data_folder.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/input/input_script.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/storage/atomic_file.h"
@@ -73,7 +74,7 @@ std::filesystem::path DataFolder(const Options& options) {
         if (!error && !std::filesystem::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
         if (!error && ::access(folder.c_str(), W_OK | X_OK) != 0) error = std::error_code(errno, std::generic_category());
         if (error) {
-            std::fprintf(stderr, "sploof: cannot use %s for the player's files: %s\n", folder.c_str(),
+            std::fprintf(stderr, "sploof: cannot use %s for the player's files: %s\n", engine::Quoted(folder.native()).c_str(),
                          error.message().c_str());
             return {};
         }
@@ -147,15 +148,8 @@ int OpenAndRun(const Options& options, backend::RunSettings settings, const std:
     return LoadAndRun(*app, options, dataFolder, hooks);
 }
 
-}  // namespace
-
-int RunProgram(const Options& options, const ProgramHooks& hooks) {
-    if (options.log == "-") {
-        engine::Debug::LogToStderr(true);
-    } else if (!options.log.empty() && !engine::Debug::LogToFile(options.log)) {
-        std::fprintf(stderr, "sploof: cannot write the log file '%s'\n", options.log.c_str());
-        return 1;
-    }
+/// The program once its log is open.
+int RunLogged(const Options& options, const ProgramHooks& hooks) {
     engine::Debug::SetVerbose(options.logVerbose);
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(now)));
@@ -193,6 +187,23 @@ int RunProgram(const Options& options, const ProgramHooks& hooks) {
         gameservices::MobileServicesRuntime::Flush();
     };
     return OpenAndRun(options, std::move(settings), dataFolder, hooks);
+}
+
+}  // namespace
+
+int RunProgram(const Options& options, const ProgramHooks& hooks) {
+    if (options.log == "-") {
+        engine::Debug::LogToStderr(true);
+    } else if (!options.log.empty() && !engine::Debug::LogToFile(options.log)) {
+        std::fprintf(stderr, "sploof: cannot write the log file %s\n", engine::Quoted(options.log).c_str());
+        return 1;
+    }
+    const int status = RunLogged(options, hooks);
+    // A log that lost lines is a failure of the run, as a screenshot that could not be written is.
+    const std::string lost = engine::Debug::FileFailure();
+    if (lost.empty()) return status;
+    std::fprintf(stderr, "sploof: cannot write the log file %s: %s\n", engine::Quoted(options.log).c_str(), lost.c_str());
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace app

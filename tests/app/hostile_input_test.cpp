@@ -165,7 +165,7 @@ TEST_F(HostileInputTest, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
         {"input folder", {"--input", folder}, folder + ": cannot read the input script: it is a folder, not a regular file"},
         {"input FIFO", {"--input", fifo}, fifo + ": cannot read the input script: it is a FIFO, not a regular file"},
         {"screenshot on a full disk", {"--screenshot", "/dev/full"}, "cannot write the screenshot '/dev/full'"},
-        {"data folder that is a file", {"--data-dir", "/dev/null"}, "cannot use /dev/null for the player's files"},
+        {"data folder that is a file", {"--data-dir", "/dev/null"}, "cannot use '/dev/null' for the player's files"},
     };
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.name);

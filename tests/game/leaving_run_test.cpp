@@ -79,8 +79,8 @@ TEST(LeavingRunTest, ASecondGameOnTheSameDataFolderSaysSoAndExitsWithoutWriting)
     const support::ProgramRun second = support::RunProgram(
         {"--headless", "--autoplay", "--seed", "2", "--fixed-dt", "0.0166667", "--frames", "600", "--data-dir", data});
     EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.err, "sploof: another program is using " + data +
-                              " (it holds sploof.lock); one game at a time can use a folder of player's files\n");
+    EXPECT_EQ(second.err, "sploof: another program is using '" + data +
+                              "' (it holds sploof.lock); one game at a time can use a folder of player's files\n");
     EXPECT_EQ(first.get().status, 0);
 }
 

@@ -105,4 +105,19 @@ TEST_F(SavegameToolTest, ABadCommandLinePrintsTheUsage) {
     }
 }
 
+TEST_F(SavegameToolTest, ItsMessagesStayShortAndALostLogFailsTheCommand) {
+    const std::string longValue(120000, 'x');
+    const Outcome log = Run({"--log", (dir_ / "missing" / longValue).string(), "list"});
+    EXPECT_EQ(log.status, 1);
+    EXPECT_LE(log.err.size(), 300u) << log.err.substr(0, 300);
+    EXPECT_NE(log.err.find("xxx..."), std::string::npos) << log.err.substr(0, 300);
+    const Outcome folder = support::RunProgram({"--data-dir", longValue, "list"}, {}, {}, SPLOOF_SAVEGAME_BINARY);
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_LE(folder.err.size(), 300u) << folder.err.substr(0, 300);
+
+    const Outcome full = Run({"--log", "/dev/full", "write", "1", "2", "3"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "sploof-savegame: cannot write the log file '/dev/full': No space left on device\n");
+}
+
 }  // namespace

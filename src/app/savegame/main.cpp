@@ -22,6 +22,7 @@
 #include "app/savegame/local_session.h"
 #include "platform/backend/sdl/sdl_data_folder.h"
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/storage/atomic_file.h"
 #include "platform/engine/storage/folder_lock.h"
 #include "platform/gameservices/mobile_services_runtime.h"
@@ -227,7 +228,7 @@ int Run(const Request& request) {
     if (request.log == "-") {
         engine::Debug::LogToStderr(true);
     } else if (!request.log.empty() && !engine::Debug::LogToFile(request.log)) {
-        return Fail("cannot write the log file '" + request.log + "'");
+        return Fail("cannot write the log file " + engine::Quoted(request.log));
     }
     std::filesystem::path dataDir = request.dataDir;
     if (dataDir.empty()) {
@@ -258,5 +259,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    return Run(*request);
+    const int status = Run(*request);
+    // A log that lost lines fails the command, whatever it did.
+    const std::string lost = engine::Debug::FileFailure();
+    if (lost.empty()) return status;
+    Fail("cannot write the log file " + engine::Quoted(request->log) + ": " + lost);
+    return 1;
 }

@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/sdl_draw_renderer.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/render/game_view.h"
 #include "platform/engine/input/input_system.h"
@@ -93,7 +94,8 @@ int HeadlessApp::Run() {
     if (frame == 0 || (settings_.frames && frame < *settings_.frames)) renderer_->Draw(*scene_);  // ended early
     std::string error;
     if (renderer_->SavePng(settings_.screenshot, error)) return 0;
-    std::fprintf(stderr, "sploof: cannot write the screenshot '%s': %s\n", settings_.screenshot.c_str(), error.c_str());
+    std::fprintf(stderr, "sploof: cannot write the screenshot %s: %s\n", engine::Quoted(settings_.screenshot).c_str(),
+                 engine::ReasonWithout(error, settings_.screenshot).c_str());
     return 1;
 }
 

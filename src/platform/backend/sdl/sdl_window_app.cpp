@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/sdl_mixer_library.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/render/game_view.h"
 #include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
@@ -215,7 +216,8 @@ int SdlWindowApp::Run() {
 bool SdlWindowApp::SaveScreenshot() {
     std::string error;
     if (sceneRenderer_->SavePng(settings_.screenshot, error)) return true;
-    std::fprintf(stderr, "sploof: cannot write the screenshot '%s': %s\n", settings_.screenshot.c_str(), error.c_str());
+    std::fprintf(stderr, "sploof: cannot write the screenshot %s: %s\n", engine::Quoted(settings_.screenshot).c_str(),
+                 engine::ReasonWithout(error, settings_.screenshot).c_str());
     return false;
 }
 

@@ -40,8 +40,11 @@ public:
     static const std::vector<std::string>& Captured();
     static bool Contains(std::string_view line);
 
-    /// Appends lines to a file; an empty path stops the file sink. Returns false if it cannot open.
+    /// Writes lines to a file; an empty path stops the file sink. Returns false if it cannot open.
     static bool LogToFile(const std::string& path);
+    /// Why writing to the log file failed (the first failure since LogToFile, closing it
+    /// included); empty while every line has reached it.
+    static std::string FileFailure();
     static void LogToStderr(bool on);
 
 private:

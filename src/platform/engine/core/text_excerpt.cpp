@@ -24,4 +24,12 @@ std::string Excerpt(std::string_view text, std::size_t maxChars) {
     return excerpt;
 }
 
+std::string Quoted(std::string_view text) { return "'" + Excerpt(text, kMaxQuotedChars) + "'"; }
+
+std::string ReasonWithout(std::string_view reason, std::string_view value) {
+    const std::size_t repeat = value.empty() ? std::string_view::npos : reason.find(value.substr(0, 32));
+    if (repeat == std::string_view::npos) return Excerpt(reason, kMaxQuotedChars);
+    return Excerpt(reason.substr(0, repeat), kMaxQuotedChars) + "it";
+}
+
 }  // namespace engine

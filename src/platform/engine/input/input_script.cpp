@@ -38,7 +38,7 @@ public:
         : label_(label), line_(line), words_(std::move(words)) {}
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw InputScriptError(label_ + ":" + std::to_string(line_) + ": " + what);
+        throw InputScriptError(Excerpt(label_, kMaxQuotedChars) + ":" + std::to_string(line_) + ": " + what);
     }
     bool AtEnd() const { return next_ >= words_.size(); }
     std::string_view Next(const char* expected) {
@@ -160,8 +160,9 @@ InputScript InputScript::Parse(std::string_view text, const std::string& label) 
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
     const FileText read = ReadRegularFile(file, kMaxScriptBytes);
-    if (read.absent) throw InputScriptError(file.string() + ": cannot read the input script");
-    if (!read.problem.empty()) throw InputScriptError(file.string() + ": cannot read the input script: " + read.problem);
+    const std::string name = Excerpt(file.native(), kMaxQuotedChars);
+    if (read.absent) throw InputScriptError(name + ": cannot read the input script");
+    if (!read.problem.empty()) throw InputScriptError(name + ": cannot read the input script: " + read.problem);
     return Parse(read.text, file.string());
 }
 

@@ -11,9 +11,9 @@ namespace engine {
 
 class SceneError : public std::runtime_error {
 public:
-    /// The pointer and the text are cut short when outside input made them long.
+    /// The file's name, the pointer and the text are cut short when outside input made them long.
     SceneError(const std::string& file, const std::string& pointer, const std::string& what)
-        : std::runtime_error(file + ": " + (pointer.empty() ? "/" : Excerpt(pointer, 200)) + ": " +
+        : std::runtime_error(Excerpt(file, kMaxQuotedChars) + ": " + (pointer.empty() ? "/" : Excerpt(pointer, 200)) + ": " +
                              Excerpt(what, 400)) {}
 };
 
