@@ -28,6 +28,8 @@ void Menu::OnEnable() {
     MoveCameraThenFlyIn();
 }
 
+void Menu::StopMotions() { StopAllCoroutines(); }
+
 void Menu::RecordCameraPose() {
     cameraStartPosition = _camera->transform().position();
     cameraStartRotation = _camera->transform().rotation();
@@ -73,11 +75,16 @@ void Menu::BackgroundAnimation(float, float progress) {
 
 void Menu::DisplayNextMenu(engine::SceneObject& next) {
     Debug::Log("Starting display next menu co routine");
-    for (AnimateButton& button : buttons) {
+    for (const AnimateButton& button : buttons) {
         Debug::Log("Animating Button: <{}>.", button.go->name());
+        // From where the button stands (its end position once it has flown in; still at its
+        // start when the hand-over comes before its entry flight) back to its start position.
+        const engine::Vector2 at = button.go->GetComponent<engine::RectTransform>()->anchoredPosition();
         AnimationUtility::CreateAnimationCoRoutine(
             *this, buttonAnimationDuration, buttonAnimationCurve,
-            [this, &button](float t, float p) { ButtonAnimation(t, p, button); }, nullptr, true);
+            [this, flight = AnimateButton{button.go, engine::Vector3(at, 0.0f), button.startPosition}](
+                float t, float p) mutable { ButtonAnimation(t, p, flight); },
+            nullptr, true);
     }
     Debug::Log("Animating Background object: <{}>.", backgroundAnimatableObject->name());
     AnimationUtility::CreateAnimationCoRoutine(

@@ -23,6 +23,7 @@ public:
         engine::Ref<engine::SceneObject> go;  // a canvas element
         engine::Vector3 endPosition{0.0f};    // anchored position while shown (x, y)
         engine::Vector3 startPosition{0.0f};  // recorded by the entry sequence; the return point
+                                              // (stored in the scene for a hand-over before it)
     };
 
     static void Reflect(engine::FieldList<Menu>& fields);
@@ -38,8 +39,11 @@ protected:
     void ButtonAnimation(float t, float progress, AnimateButton& button);
     void CameraAnimation(float t, float progress);
     void BackgroundAnimation(float t, float progress);
-    /// The hand-over to the menu on `next`.
+    /// The hand-over to the menu on `next`. Each button flies back from where it stands, so one
+    /// whose entry flight has not started stays where it is.
     void DisplayNextMenu(engine::SceneObject& next);
+    /// Stops the camera move, the entry sequence and the flights still running.
+    void StopMotions();
     /// Records the camera's world pose as the start of the next camera move.
     void RecordCameraPose();
     /// The camera move to the anchor; on completion, the entry sequence.

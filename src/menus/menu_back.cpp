@@ -31,5 +31,8 @@ void MenuBack::Back() {
     leaving = true;
     engine::Debug::Log("Back button clicked: next menu <{}>", mainMenu->sceneObject()->name());
     mainMenu->ExpectReturn();
+    // A Back during the camera move or the entry sequence: the flights in stop, so that only
+    // the flights back move the buttons and each ends at its start, ready to fly in next time.
+    menu->StopMotions();
     menu->DisplayNextMenu(*mainMenu->sceneObject());
 }

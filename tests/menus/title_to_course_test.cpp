@@ -29,70 +29,14 @@
 #include "platform/engine/ui/ui_input_system.h"
 #include "support/record_digest.h"
 #include "support/run_scene.h"
+#include "support/title_scene.h"
 
 namespace {
 
 using engine::Debug;
-constexpr engine::Vector2 kView{540.0f, 960.0f};
 
-class TitleToCourseTest : public support::RunSceneTest {
+class TitleToCourseTest : public support::TitleSceneTest {
 protected:
-    void SetUp() override {
-        support::RunSceneTest::SetUp();
-        std::filesystem::remove_all(dataDir);
-        engine::PlayerPrefs::Open(dataDir);
-        audio = &engine::NullAudioOutput::Install(scene);
-        input = &engine::InputSystem::Of(scene);
-        input->SetScreenSize(static_cast<int>(kView.x), static_cast<int>(kView.y));
-        scene.AddSystem<engine::UiInputSystem>();
-        engine::SceneLoader::Load(scene, support::kAssetDir + "/scenes/title.json");
-    }
-    void TearDown() override {
-        engine::AudioListener::SetMuted(false);
-        support::RunSceneTest::TearDown();
-        std::filesystem::remove_all(dataDir);
-    }
-
-    /// Frames as the program runs them: the switch asked for in a frame happens after it.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            scene.Frame(support::kFrameTime);
-            const std::string refused = engine::SceneSwitch::ApplyPending(scene);
-            ASSERT_EQ(refused, "");
-        }
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds / support::kFrameTime + 0.5)); }
-    void Touch(engine::Vector2 at) {
-        input->PointerDown(0, at);
-        Frames(1);
-        input->PointerUp(0, at);
-        Frames(1);
-    }
-    /// A touch on the centre of the canvas element at `path`, which must be on the screen.
-    void Press(const std::string& path) {
-        engine::SceneObject* object = scene.Find(path);
-        ASSERT_NE(object, nullptr) << path;
-        Press(*object);
-    }
-    void Press(engine::SceneObject& object) {
-        ASSERT_TRUE(object.activeInHierarchy()) << object.path();
-        const auto* rect = object.GetComponent<engine::RectTransform>();
-        const engine::Vector2 centre = rect->CanvasRect().center() * rect->canvas()->PixelsPerUnit(kView.x);
-        ASSERT_TRUE(rect->ContainsScreenPoint(centre, kView)) << object.path();
-        Touch(centre);
-    }
-    void Key(engine::KeyCode key) {
-        input->KeyDown(key);
-        input->KeyUp(key);
-        Frames(1);
-    }
-    bool Logged(const std::string& line) const {
-        return std::find(Debug::Captured().begin(), Debug::Captured().end(), line) != Debug::Captured().end();
-    }
-    void Until(const std::function<bool()>& done, double seconds, const char* what) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60) && !done(); ++frame) Frames(1);
-        ASSERT_TRUE(done()) << what;
-    }
     /// From the title's tap to the start of a run of the course behind `level`.
     void PlayCourse(const std::string& level = "Classic") {
         Touch({270.0f, 150.0f});
@@ -113,11 +57,6 @@ protected:
         EXPECT_GE(games, 1);
         EXPECT_EQ(engine::PlayerPrefs::GetString(prefix + ".GameString"), support::RecordDigest(high, games, walls));
     }
-
-    const std::filesystem::path dataDir = support::UniqueTempPath("title-to-course");
-    engine::Scene scene;
-    engine::NullAudioOutput* audio = nullptr;
-    engine::InputSystem* input = nullptr;
 };
 
 TEST_F(TitleToCourseTest, FromTheTitleThroughACourseAndBackToTheSettingsWithSoundOffAndReducedMotion) {
