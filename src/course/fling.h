@@ -17,8 +17,9 @@
 #include "platform/engine/physics/rigidbody2d.h"
 #include "platform/engine/core/scene_object.h"
 #include "platform/engine/core/task.h"
+#include "run/run_collaborators.h"
 
-class Fling : public engine::Component {
+class Fling : public SploofGame::RunFling {
 public:
     static void Reflect(engine::FieldList<Fling>& fields);
 
@@ -33,8 +34,7 @@ public:
     static inline bool swipedDown = false;
     bool debugWithArrowKeys = true;
 
-    /// Puts the blob back at its start, upright, as a moving body that may be flung.
-    void StartGame();
+    void StartGame() override;
 
     void Awake() override;
     void Update() override;

@@ -39,6 +39,12 @@ ALLOWED = [
      ("platform/backend/", "app/"),
      "the backends are the program's (src/app/) to pick"),
 ]
+# (room, a room it must not include, why): dependencies that run one way.
+REFUSED = [
+    ("run/", "course/", "the run reaches the course through run/run_collaborators.h"),
+]
+
+
 def translation_units(build_dir):
     """(source, dependency file) for each compile in the build's compile_commands.json."""
     path = os.path.join(build_dir, "compile_commands.json")
@@ -70,6 +76,11 @@ def refusals(room, headers, src):
         bad = [h for h in headers if matches(h, src) and not room.startswith(rooms)]
         if bad:
             found.append((what, bad, why))
+    for from_room, to_room, why in REFUSED:
+        if room.startswith(from_room):
+            bad = [h for h in headers if h.startswith(src + to_room)]
+            if bad:
+                found.append((f"a {to_room} header", bad, why))
     return found
 
 

@@ -101,7 +101,7 @@ void GameManager::StartGame() {
     } else {
         Debug::Log("GameManager: no wave; wave not started");
     }
-    if (Fling* fling = splish.get()) {
+    if (RunFling* fling = splish.get()) {
         fling->StartGame();
     } else {
         Debug::Log("GameManager: no fling controller; blob not put back");

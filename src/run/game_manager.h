@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "course/fling.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/clip_animation.h"
 #include "platform/engine/core/component.h"
@@ -88,7 +87,7 @@ private:
     engine::Ref<engine::TextLabel> scoreText;
     engine::Ref<engine::TextLabel> highScoreText;
     int gameCount = 0;
-    engine::Ref<Fling> splish;
+    engine::Ref<RunFling> splish;
     engine::Ref<RunWave> wave;
     bool overtookHighScore = false;
     // Each course keeps its own record: its keys are "<recordKeyPrefix>.highScore" and so on.

@@ -1,7 +1,8 @@
 // What a run asks of the scene's course and popup, as GameManager sees them: the platform
-// spawner is rewound when a run starts, the wave is started with the run and stopped after a
-// game over, and the popup between runs is shown again. The spawner, the wave and the popup
-// components derive from these; GameManager holds its designer references by these types.
+// spawner is rewound and the blob put back when a run starts, the wave is started with the run
+// and stopped after a game over, and the popup between runs is shown again. The spawner, the
+// blob's controller, the wave and the popup components derive from these; GameManager holds
+// its designer references by these types.
 #pragma once
 
 #include "platform/engine/core/component.h"
@@ -12,6 +13,12 @@ namespace SploofGame {
 class RunSpawner : public engine::Component {
 public:
     /// Destroys the previous run's platforms and rewinds the spawn height.
+    virtual void StartGame() = 0;
+};
+
+class RunFling : public engine::Component {
+public:
+    /// Puts the blob back at its start, upright, as a moving body that may be flung.
     virtual void StartGame() = 0;
 };
 
