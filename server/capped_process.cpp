@@ -38,7 +38,7 @@ void Limit(int resource, rlim_t value) {
     const auto cpu = static_cast<rlim_t>(caps.cpu.count());
     const rlimit cpuLimit{cpu, cpu + 1};  // SIGXCPU at the soft cap, SIGKILL a second later
     setrlimit(RLIMIT_CPU, &cpuLimit);
-    Limit(RLIMIT_AS, caps.memoryBytes);
+    if (caps.memoryBytes > 0) Limit(RLIMIT_AS, caps.memoryBytes);
     Limit(RLIMIT_FSIZE, caps.maxFileBytes);
     Limit(RLIMIT_CORE, 0);
     Limit(RLIMIT_NOFILE, 64);

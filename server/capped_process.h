@@ -13,7 +13,7 @@ namespace sploofserver {
 
 struct ProcessCaps {
     std::chrono::seconds cpu{20};
-    std::size_t memoryBytes = std::size_t{1} << 30;
+    std::size_t memoryBytes = std::size_t{1} << 30;  // address space; 0: no cap
     std::chrono::milliseconds wall{30000};
     std::size_t maxOutputBytes = 64 * 1024;  // standard output kept; the rest is dropped
     std::size_t maxFileBytes = std::size_t{64} << 20;

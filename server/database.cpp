@@ -13,6 +13,9 @@ Database::~Database() = default;
 
 std::unique_ptr<pqxx::connection> Database::Connect() const {
     auto connection = std::make_unique<pqxx::connection>(conninfo_);
+    // A plan for each execution, made with the values: the statements' ranges (one board,
+    // period and score) are narrow or wide by value, which a generic plan cannot see.
+    pqxx::nontransaction(*connection).exec("SET plan_cache_mode = force_custom_plan");
     for (const auto& s : statements_) connection->prepare(s.name, s.sql);
     return connection;
 }

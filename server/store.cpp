@@ -63,18 +63,19 @@ const std::vector<PreparedStatement> kStatements = {
      "SELECT b.player_id, p.public_id, p.name, b.score FROM best_scores b JOIN players p ON p.id = b.player_id "
      "WHERE b." BOARD_KEY " AND (b.player_id = $4 OR b.player_id IN (SELECT friend_id FROM friends WHERE player_id = $4)) "
      "ORDER BY b.score DESC, b.player_id LIMIT $3"},
+    {"score_of_player", "SELECT score FROM best_scores WHERE " BOARD_KEY " AND player_id = $3"},
     // The player's neighbours in board order (score down, then player id up): the nearest $4
-    // above and below, among equal scores and beyond them; each branch is one index range.
+    // above and below, among equal scores ($5, the player's) and beyond them; each branch is
+    // one index range.
     {"around",
-     "WITH me AS (SELECT score FROM best_scores WHERE " BOARD_KEY " AND player_id = $3) "
-     "(SELECT r.player_id, r.score FROM best_scores r, me WHERE r." BOARD_KEY " AND r.score = me.score AND r.player_id < $3 "
-     " ORDER BY r.player_id DESC LIMIT $4) UNION ALL "
-     "(SELECT r.player_id, r.score FROM best_scores r, me WHERE r." BOARD_KEY " AND r.score > me.score "
-     " ORDER BY r.score, r.player_id DESC LIMIT $4) UNION ALL "
-     "(SELECT r.player_id, r.score FROM best_scores r, me WHERE r." BOARD_KEY " AND r.score = me.score AND r.player_id >= $3 "
-     " ORDER BY r.player_id LIMIT $4 + 1) UNION ALL "
-     "(SELECT r.player_id, r.score FROM best_scores r, me WHERE r." BOARD_KEY " AND r.score < me.score "
-     " ORDER BY r.score DESC, r.player_id LIMIT $4)"},
+     "(SELECT player_id, score FROM best_scores WHERE " BOARD_KEY " AND score = $5 AND player_id < $3 "
+     " ORDER BY player_id DESC LIMIT $4) UNION ALL "
+     "(SELECT player_id, score FROM best_scores WHERE " BOARD_KEY " AND score > $5 "
+     " ORDER BY score, player_id DESC LIMIT $4) UNION ALL "
+     "(SELECT player_id, score FROM best_scores WHERE " BOARD_KEY " AND score = $5 AND player_id >= $3 "
+     " ORDER BY player_id LIMIT $4 + 1) UNION ALL "
+     "(SELECT player_id, score FROM best_scores WHERE " BOARD_KEY " AND score < $5 "
+     " ORDER BY score DESC, player_id LIMIT $4)"},
     // The rank of each score: one plus the players above it, summed over the per-score counts.
     {"ranks_of_scores",
      "SELECT s, 1 + coalesce((SELECT sum(c.players) FROM score_counts c WHERE c." BOARD_KEY " AND c.score > s), 0) "
@@ -296,8 +297,11 @@ AroundPlayer Store::Around(const std::string& board, Period period, std::int64_t
         struct Row {
             std::int64_t score, playerId;
         };
+        const pqxx::result mine = tx.exec_prepared("score_of_player", board, PeriodName(period), playerId);
+        if (mine.empty()) return around;
+        const auto myScore = mine[0][0].as<std::int64_t>();
         std::vector<Row> rows;
-        for (const auto& row : tx.exec_prepared("around", board, PeriodName(period), playerId, count))
+        for (const auto& row : tx.exec_prepared("around", board, PeriodName(period), playerId, count, myScore))
             rows.push_back({row[1].as<std::int64_t>(), row[0].as<std::int64_t>()});
         std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
             return a.score != b.score ? a.score > b.score : a.playerId < b.playerId;

@@ -17,6 +17,14 @@
 #include "store.h"
 #include "verifier.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SPLOOF_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPLOOF_TEST_UNDER_ASAN 1
+#endif
+#endif
+
 namespace sploofserver::test {
 
 inline constexpr const char* kBoard = "CgkIq5v7sPwREAIQAA";
@@ -54,6 +62,9 @@ protected:
         verifier.game = SPLOOF_VERIFY_STAND_IN;
         verifier.workers = verifierWorkers_;
         verifier.caps.wall = std::chrono::seconds(1);
+#ifdef SPLOOF_TEST_UNDER_ASAN
+        verifier.caps.memoryBytes = 0;  // AddressSanitizer reserves terabytes of address space
+#endif
         verifier.idlePoll = std::chrono::milliseconds(5);
         verifier_ = std::make_unique<Verifier>(store_->database(), metrics_, verifier);
     }
