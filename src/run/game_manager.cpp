@@ -51,7 +51,8 @@ void GameManager::Reflect(engine::FieldList<GameManager>& fields) {
         .Field("wave", &GameManager::wave)
         .Field("recordKeyPrefix", &GameManager::recordKeyPrefix)
         .Field("reportsToLeaderboard", &GameManager::reportsToLeaderboard)
-        .Field("gameOverResult", &GameManager::gameOverResult);
+        .Field("gameOverResult", &GameManager::gameOverResult)
+        .Field("advertDelay", &GameManager::advertDelay);
 }
 
 GameManager& GameManager::Instance() {
@@ -117,7 +118,7 @@ void GameManager::EndGame() {
     if (gameCount > kGamesBetweenAdverts && displayAds) {
         gameCount = 0;
         if (AdsManager* ads = AdsManager::Instance.get()) {
-            ads->ShowInterstitialAd();
+            ads->ShowInterstitialAd(AdsManager::Showing::WhenAsked);
         } else {
             Debug::Log("GameManager: no AdsManager registered; no advert requested");
         }
@@ -220,6 +221,13 @@ engine::Task GameManager::DisplayPopup() {
     } else {
         Debug::Log("GameManager: no popup registered; popup not shown");
     }
+    co_await YieldUtility::GetWaitForSeconds(advertDelay);
+    ShowHeldAdvert();
+}
+
+bool GameManager::ShowHeldAdvert() {
+    AdsManager* ads = AdsManager::Instance.get();
+    return ads && ads->ShowHeldInterstitialAd();
 }
 
 void GameManager::SignOut() { MobileServicesRuntime::GameServices().SignOut(); }

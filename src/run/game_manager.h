@@ -35,6 +35,8 @@ public:
     void IncrementScore();
     void IncrementWallCollisions();
     void DisplayAds(bool displayAds);
+    /// Shows the advert held back at the last game over, if there is one; whether there was.
+    bool ShowHeldAdvert();
     /// The run is left without a game over (the scene unloads, the program ends): the progress
     /// record keeps what a game over would have kept of it, the high score and the wall hits,
     /// with its digest. The games count counts the games that ended, so it stays. Writes
@@ -104,6 +106,9 @@ private:
     bool reportsToLeaderboard = true;
     // The popup's result line, told each run's score and whether it beat the best it began with.
     engine::Ref<GameOverResult> gameOverResult;
+    // Seconds from the popup's return to the advert asked for at that game over: the result is
+    // seen first.
+    float advertDelay = 2.1f;
     int bestBeforeRun_ = 0;
 };
 

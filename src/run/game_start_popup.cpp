@@ -57,6 +57,8 @@ engine::Task GameStartPopUp::StartUp() {
 
 void GameStartPopUp::Play() {
     AudioManager::Instance().PlayButtonAudio();
+    // An advert held back for the result comes before the run: the next press plays.
+    if (GameManager::Instance().ShowHeldAdvert()) return;
     // The game manager of the moment of the click starts the run when the slide has ended.
     playedFor_ = &GameManager::Instance();
     Hide([this] { StartRun(); });

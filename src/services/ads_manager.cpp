@@ -8,15 +8,26 @@ using gameservices::MobileServicesRuntime;
 
 ENGINE_REGISTER_COMPONENT(AdsManager, "AdsManager")
 
-void AdsManager::ShowInterstitialAd() {
+void AdsManager::ShowInterstitialAd(Showing showing) {
     engine::Debug::Log("Showing an ineterstital Ad.");
     ads::AdsClient& client = MobileServicesRuntime::Ads();
     if (client.IsInterstitialAdReady()) {
         engine::Debug::Log("Ad is Ready.");
-        client.ShowInterstitialAd();
+        if (showing == Showing::Now) {
+            client.ShowInterstitialAd();
+        } else {
+            held_ = true;
+        }
     } else {
         engine::Debug::Log("Ad is NOT Ready.");
     }
+}
+
+bool AdsManager::ShowHeldInterstitialAd() {
+    if (!held_) return false;
+    held_ = false;
+    MobileServicesRuntime::Ads().ShowInterstitialAd();
+    return true;
 }
 
 void AdsManager::OnEnable() {

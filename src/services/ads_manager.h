@@ -1,5 +1,6 @@
-// The scene's door to interstitial adverts: shows one when the ads client has one ready, logs
-// when a shown one is closed, and grants or revokes the player's advertising consent.
+// The scene's door to interstitial adverts: shows one when the ads client has one ready (at
+// once, or held back until the caller asks for it), logs when a shown one is closed, and grants
+// or revokes the player's advertising consent.
 #pragma once
 
 #include <string_view>
@@ -14,8 +15,13 @@ public:
     /// once that component has been destroyed.
     static inline engine::Ref<AdsManager> Instance;
 
-    /// Shows an interstitial when one is ready; otherwise only logs that none was.
-    void ShowInterstitialAd();
+    enum class Showing { Now, WhenAsked };
+
+    /// Shows an interstitial when one is ready; otherwise only logs that none was. With
+    /// Showing::WhenAsked a ready one is held back (logged as ready) until ShowHeldInterstitialAd.
+    void ShowInterstitialAd(Showing showing = Showing::Now);
+    /// Shows the interstitial held back, if there is one; whether there was.
+    bool ShowHeldInterstitialAd();
 
     void OnEnable() override;
     void Start() override;
@@ -27,4 +33,5 @@ private:
     void RevokeConsent();
 
     ads::SubscriptionToken completedSubscription_ = 0;
+    bool held_ = false;
 };

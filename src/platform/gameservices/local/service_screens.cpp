@@ -109,7 +109,8 @@ void BuildAchievementsScreen(SceneObject& root, const std::vector<AchievementLin
 
 Toast BuildToast(engine::Scene& scene, std::size_t nameRoom) {
     SceneObject& root = engine::AddCanvasRoot(scene, "Toast");
-    SceneObject& panel = *engine::AddPanel(root, "Panel", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {860, 170}, {0, -30}},
+    // Below the top of the screen, where a game keeps its score and its pause button.
+    SceneObject& panel = *engine::AddPanel(root, "Panel", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {760, 160}, {0, -320}},
                                            kPanel, 40.0f)
                               .sceneObject();
     engine::AddText(panel, "Heading", {{0, 0.55f}, {1, 0.95f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "Achievement unlocked",

@@ -38,7 +38,8 @@ struct AchievementLine {
 void BuildAchievementsScreen(engine::SceneObject& root, const std::vector<AchievementLine>& lines,
                              std::function<void()> onClose);
 
-/// A notice at the top of the screen that takes no touches away from anything but itself,
+/// A notice in the upper part of the screen, below where a game keeps its score and its pause
+/// button, that takes no touches away from anything but itself,
 /// made once per scene and shown again for each unlock.
 struct Toast {
     engine::SceneObject& root;
