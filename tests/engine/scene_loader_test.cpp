@@ -97,6 +97,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "broken.json: /objects/1/components/0: missing required field \"target\" of TestFollower"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SceneLoaderTest, NamesAndTextsLongerThanAKilobyteStopTheLoadWithOneLine) {
+    const std::string fits(1024, 'n'), tooLong(1025, 'n');
+    struct Case {
+        std::string text;
+        std::string message;  // empty: it loads
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": ")" + fits + R"("}], "templates": {")" + fits + R"(": {"name": "T"}}})", ""},
+        {R"({"objects": [{"name": ")" + tooLong + R"("}]})",
+         "broken.json: /objects/0/name: a text of 1025 bytes (names and texts in a scene file hold at most 1024 bytes)"},
+        {R"({"objects": [], "templates": {")" + tooLong + R"(": {"name": "T"}}})",
+         "broken.json: /templates: a key of 1025 bytes (names and texts in a scene file hold at most 1024 bytes)"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "HookLogger", "label": ")" + std::string(20 << 20, 'x') +
+             R"("}]}]})",
+         "broken.json: /objects/0/components/0/label: a text of 20971520 bytes (names and texts in a scene file hold at "
+         "most 1024 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        engine::Scene scene;
+        std::string message;
+        try {
+            engine::SceneLoader::LoadText(scene, c.text, "broken.json", ".");
+        } catch (const engine::SceneError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, c.message);
+    }
+}
+
 TEST(SceneLoaderTest, IntegersAtThe32BitLimitsLoad) {
     for (const char* value : {"2147483647", "-2147483648"}) {
         engine::Scene scene;

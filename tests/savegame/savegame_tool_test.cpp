@@ -95,6 +95,36 @@ TEST_F(SavegameToolTest, ListsAndDeletesTheSavedGame) {
     EXPECT_EQ(Run({"delete"}).status, 1);
 }
 
+TEST_F(SavegameToolTest, TimesBeyondWhatTheClockHoldsAreReadAsTheNearestItHolds) {
+    struct Case {
+        const char* stored;  // modifiedMs, as the metadata file holds it
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", "2262-04-11T23:47:16Z"},
+        {"100000000000000000", "2262-04-11T23:47:16Z"},
+        {"-9223372036854775808", "1677-09-21T00:12:44Z"},
+        {"18446744073709551615", "2262-04-11T23:47:16Z"},
+        {"1700000000000", "2023-11-14T22:13:20Z"},
+    };
+    ASSERT_EQ(Run({"write", "1", "2", "3"}).status, 0);
+    const fs::path metadata = dir_ / "data" / "services" / "saved_games" / "My_Saved_Game.json";
+    const json written = json::parse(ReadText(metadata));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::string text = written.dump();
+        const std::string key = "\"modifiedMs\":";
+        const std::size_t at = text.find(key) + key.size();
+        text.replace(at, text.find_first_of(",}", at) - at, c.stored);
+        std::ofstream(metadata) << text;
+        const Outcome listed = Run({"--log", "-", "list"});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(json::parse(listed.out).at("lastModified"), c.shown);
+        const bool outside = std::string(c.stored) != "1700000000000";
+        EXPECT_EQ(listed.err.find("outside the times the clock holds") != std::string::npos, outside) << listed.err;
+    }
+}
+
 TEST_F(SavegameToolTest, ABadCommandLinePrintsTheUsage) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {}, {"write", "1", "2"}, {"write", "1", "2", "x"}, {"write", "1", "2", "3000000000"}, {"show", "x"},

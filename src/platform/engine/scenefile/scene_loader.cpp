@@ -22,6 +22,9 @@ using nlohmann::json;
 // Limits that no designer meets but that stop hostile input before it costs the machine.
 constexpr std::size_t kMaxFileBytes = 32 << 20;
 constexpr int kMaxNesting = 128;           // arrays and objects inside one another
+// A name, tag, key or text value: what a clone copies (and the room made for clones reserves)
+// stays small whatever the file holds.
+constexpr std::size_t kMaxTextBytes = 1024;
 constexpr std::size_t kMaxObjects = 20000; // objects built by one load or one clone
 constexpr float kMinPhysicsStep = 0.001f;
 constexpr float kMaxPhysicsStep = 1.0f;
@@ -45,6 +48,38 @@ std::size_t TooDeepAt(const std::string& text) {
         }
     }
     return std::string::npos;
+}
+
+// A JSON pointer's token for `key`.
+std::string PointerToken(const std::string& key) {
+    std::string token;
+    for (const char c : key) {
+        if (c == '~') token += "~0";
+        else if (c == '/') token += "~1";
+        else token += c;
+    }
+    return token;
+}
+
+// Throws SceneError at the first key or text in `value` longer than kMaxTextBytes. The
+// nesting is checked before, so the walk's depth is bounded.
+void CheckTextLengths(const json& value, const std::string& pointer, const std::string& fileLabel) {
+    auto refuse = [&](const char* what, std::size_t bytes, const std::string& at) {
+        throw SceneError(fileLabel, at,
+                         std::string(what) + " of " + std::to_string(bytes) + " bytes (names and texts in a scene file hold at most " +
+                             std::to_string(kMaxTextBytes) + " bytes)");
+    };
+    if (value.is_string()) {
+        const std::size_t bytes = value.get_ref<const std::string&>().size();
+        if (bytes > kMaxTextBytes) refuse("a text", bytes, pointer);
+    } else if (value.is_object()) {
+        for (const auto& [key, item] : value.items()) {
+            if (key.size() > kMaxTextBytes) refuse("a key", key.size(), pointer);
+            CheckTextLengths(item, pointer + "/" + PointerToken(key), fileLabel);
+        }
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i) CheckTextLengths(value[i], pointer + "/" + std::to_string(i), fileLabel);
+    }
 }
 
 std::string KindOf(const json& j) {
@@ -419,6 +454,7 @@ void SceneLoader::Bind(Scene& scene, const std::string& text, const std::string&
     } catch (const json::exception& e) {  // a number beyond a double, say
         throw SceneError(fileLabel, "", "unusable JSON: " + Excerpt(e.what(), 120));
     }
+    CheckTextLengths(document, "", fileLabel);
     BuildContext context(scene, fileLabel, assetRoot, false);
     const FieldReader root(context, "");
     if (!document.is_object()) root.Expected("a scene object", document);

@@ -24,6 +24,12 @@ constexpr std::size_t kMaxNameLength = 100;
 constexpr std::size_t kMaxDataBytes = 64 << 20;
 constexpr const char* kNotSignedIn = "no player is signed in";
 constexpr const char* kNotOpen = "the saved game is not open";
+// The times the clock can hold (about the years 1677 to 2262); a stored time outside them is
+// read as the nearest one.
+constexpr std::int64_t kEarliestMs =
+    std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::time_point::min().time_since_epoch()).count();
+constexpr std::int64_t kLatestMs =
+    std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::time_point::max().time_since_epoch()).count();
 
 struct VersionInfo {
     std::string description;
@@ -67,6 +73,17 @@ Json ToJson(const Record& record) {
     return {{"current", record.current}, {"versions", versions}, {"seenBy", record.seenBy}};
 }
 
+/// `ms` since the epoch, moved into the range of times the clock holds (with a debug-log line
+/// naming what it was) when it lies outside.
+std::int64_t TimeInRange(std::int64_t ms, const std::string& what) {
+    const std::int64_t kept = std::clamp(ms, kEarliestMs, kLatestMs);
+    if (kept != ms) {
+        engine::Debug::Log("Local game services: {} is {} ms since 1970, outside the times the clock holds; read as {}",
+                           what, ms, kept);
+    }
+    return kept;
+}
+
 /// The record of a metadata document, or a description of what is wrong with it.
 std::optional<Record> FromJson(const Json& document, std::string& problem) {
     problem = "it is not a saved game's metadata";
@@ -87,7 +104,12 @@ std::optional<Record> FromJson(const Json& document, std::string& problem) {
         }
         info.description = value["description"].get<std::string>();
         info.playedMs = value["playedMs"].get<std::int64_t>();
-        info.modifiedMs = value["modifiedMs"].get<std::int64_t>();
+        const Json& modified = value["modifiedMs"];
+        // An unsigned number past the signed range is later than any time the clock holds.
+        const std::int64_t modifiedMs = modified.is_number_unsigned() && modified.get<std::uint64_t>() > kLatestMs
+                                            ? kLatestMs + 1
+                                            : modified.get<std::int64_t>();
+        info.modifiedMs = TimeInRange(modifiedMs, "the time version " + key + " was written");
         info.writer = value["writer"].get<std::string>();
         record.versions[*version] = std::move(info);
     }
