@@ -29,40 +29,15 @@ int FontSize(const engine::TextRun& run) {
 }
 }  // namespace
 
-SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) {
+SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
     vertices_.reserve(kBatchRoom);  // room for the largest batch a frame of the game draws, and more
     indices_.reserve(2 * kBatchRoom);
-    UseRenderer(renderer, target);
-}
-
-void SdlDrawRenderer::ReleaseRenderer() {
-    if (white_) SDL_DestroyTexture(white_);
-    white_ = nullptr;
-    for (auto& [key, entry] : sprites_) {
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
-    for (auto& [key, entry] : texts_) DestroyTextTextures(entry);
-    texts_.clear();
-    renderer_ = nullptr;
-    target_ = nullptr;
-}
-
-void SdlDrawRenderer::UseRenderer(SDL_Renderer* renderer, SDL_Surface* target) {
-    renderer_ = renderer;
-    target_ = target;
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (software_) {
         white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
         const Uint32 white = 0xffffffff;
         if (white_) SDL_UpdateTexture(white_, nullptr, &white, 4);
-    }
-    // The sprites still in use get their textures back now rather than in a frame.
-    for (auto it = sprites_.begin(); it != sprites_.end();) {
-        const auto sprite = it->second.sprite.lock();
-        if (sprite && !it->second.texture) it->second.texture = MakeTexture(*sprite);
-        it = it->second.texture ? std::next(it) : sprites_.erase(it);
     }
 }
 
@@ -78,7 +53,11 @@ bool SdlDrawRenderer::DefaultFontAvailable(std::string& error) {
 }
 
 SdlDrawRenderer::~SdlDrawRenderer() {
-    if (renderer_) ReleaseRenderer();
+    if (white_) SDL_DestroyTexture(white_);
+    for (auto& [key, entry] : sprites_) {
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    }
+    for (auto& [key, entry] : texts_) DestroyTextTextures(entry);
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }

@@ -40,13 +40,6 @@ public:
     SdlDrawRenderer(const SdlDrawRenderer&) = delete;
     SdlDrawRenderer& operator=(const SdlDrawRenderer&) = delete;
 
-    /// Destroys what was made with the renderer (its textures), before the renderer goes;
-    /// the fonts and glyphs stay. Nothing is drawn until UseRenderer.
-    void ReleaseRenderer();
-    /// Draws with `renderer` (and `target`, as for the constructor) from now on; the textures
-    /// of sprites still in use are made again at once.
-    void UseRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
-
     /// Whether the font that labels use by default can be opened; `error` names it otherwise.
     static bool DefaultFontAvailable(std::string& error);
 

@@ -24,17 +24,6 @@ public:
     explicit SdlSceneRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr)
         : renderer_(renderer), draw_(renderer, target) {}
 
-    /// Lets go of the renderer before it is destroyed, and draws with another from
-    /// UseRenderer on (see SdlDrawRenderer): the window's surface was made again.
-    void ReleaseRenderer() {
-        draw_.ReleaseRenderer();
-        renderer_ = nullptr;
-    }
-    void UseRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr) {
-        renderer_ = renderer;
-        draw_.UseRenderer(renderer, target);
-    }
-
     void Draw(const engine::Scene& scene);
     /// Readies what the scene's hidden and coming texts will need, when the scene or the view
     /// size changed since the last call: called once a frame has been shown, so that a new

@@ -42,25 +42,20 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
     // SDL's software renderer draws into a window surface, which SDL would otherwise show
     // through an OpenGL texture: with no GPU that is Mesa's software OpenGL, dearer than the
     // drawing itself and about 90 MB of libraries. It is shown directly instead, unless the
-    // environment asks otherwise: on X11 it draws into our presenter's surface, which is shown
-    // from where it was drawn and without a round trip to the server.
+    // environment asks otherwise.
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (!driver || SDL_strcasecmp(driver, "software") != 0) {
         app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!app->renderer_) {
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        app->presenter_ = X11SurfacePresenter::Open(app->window_);
-        if (app->presenter_) app->renderer_ = SDL_CreateSoftwareRenderer(app->presenter_->surface());
-        if (!app->renderer_) app->presenter_.reset();
-        if (!app->renderer_) app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+        app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!app->renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
-    app->sceneRenderer_ =
-        std::make_unique<SdlSceneRenderer>(app->renderer_, app->presenter_ ? app->presenter_->surface() : nullptr);
+    app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
 
     // Opened while the rest is set up and the first frame drawn.
     auto audio = std::make_unique<SdlAudioOutput>(SdlMixerLibrary::FileName());
@@ -82,7 +77,6 @@ SdlWindowApp::~SdlWindowApp() {
     scene_.reset();
     sceneRenderer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    presenter_.reset();  // after the renderer that draws in its surface
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -94,28 +88,6 @@ void SdlWindowApp::UpdateGameView() {
     view.viewport = {static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.width()),
                      static_cast<int>(r.height())};
     input_.SetGameView(view, *inputSystem_);
-}
-
-bool SdlWindowApp::ReadyFrameTarget() {
-    if (!presenter_) return true;
-    if (!presenter_->Fits()) {
-        // A surface of the new size, and a renderer for it; what the old renderer made goes first.
-        sceneRenderer_->ReleaseRenderer();
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = presenter_->Remake() ? SDL_CreateSoftwareRenderer(presenter_->surface()) : nullptr;
-        if (!renderer_) {
-            engine::Debug::Log("Window: SDL presents the frames (no surface of the new size: {})", SDL_GetError());
-            presenter_.reset();
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) {
-                std::fprintf(stderr, "sploof: cannot draw in the window: %s\n", SDL_GetError());
-                return false;
-            }
-        }
-        sceneRenderer_->UseRenderer(renderer_, presenter_ ? presenter_->surface() : nullptr);
-    }
-    if (presenter_) presenter_->AwaitServer();
-    return true;
 }
 
 bool SdlWindowApp::BackTakenByOverlay(const SDL_Event& event) {
@@ -167,10 +139,6 @@ int SdlWindowApp::Run() {
             continue;
         }
 
-        if (!ReadyFrameTarget()) {
-            status = 1;
-            break;
-        }
         const auto start = Clock::now();
         const double measured = std::chrono::duration<double>(start - last).count();
         last = start;
@@ -185,11 +153,7 @@ int SdlWindowApp::Run() {
             if (!SaveScreenshot()) status = 1;
             screenshotTaken = true;
         }
-        if (presenter_) {
-            presenter_->Present(renderer_);
-        } else {
-            SDL_RenderPresent(renderer_);
-        }
+        SDL_RenderPresent(renderer_);
         sceneRenderer_->Prepare(*scene_);  // a new scene's first picture is out: its coming texts next
         if (engine::Application::quitRequested()) break;
         // Paced against deadlines a period apart, so that late wake-ups and the time spent
@@ -206,7 +170,6 @@ int SdlWindowApp::Run() {
     scene_->ApplicationQuit();
     if (settings_.quit) settings_.quit();
     if (!settings_.screenshot.empty() && !screenshotTaken && renderer_) {  // ended early: the last state, drawn again
-        if (presenter_) presenter_->AwaitServer();
         sceneRenderer_->Draw(*scene_);
         if (!SaveScreenshot()) status = 1;
     }

@@ -19,7 +19,6 @@
 #include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/sdl_libraries.h"
 #include "platform/backend/sdl/sdl_scene_renderer.h"
-#include "platform/backend/sdl/x11_surface_presenter.h"
 
 namespace engine {
 class AudioOutput;
@@ -44,10 +43,6 @@ public:
 private:
     explicit SdlWindowApp(RunSettings settings) : settings_(std::move(settings)) {}
     void UpdateGameView();
-    /// Readies the surface the next frame is drawn in: the presenter's, made again with its
-    /// renderer when the window's size changed, once the server has read the last frame out of
-    /// it. False when nothing can draw in the window any more.
-    bool ReadyFrameTarget();
     /// Handles the window's own events; false when the program should end.
     bool HandleEvent(const SDL_Event& event);
     /// Escape or Back while an overlay holds the back action: the overlay takes it (true), and
@@ -59,7 +54,6 @@ private:
     std::unique_ptr<SdlLibraries> libraries_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<X11SurfacePresenter> presenter_;  // null: SDL presents; else renderer_ draws in its surface
     std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
     SdlApplicationBackend application_;
     SdlInput input_;
