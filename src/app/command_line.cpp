@@ -21,7 +21,8 @@ bool ParseNumber(std::string_view text, T& out) {
 std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
-           "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--help] [--version]\n"
+           "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--renderer R] [--help]\n"
+           "              [--version]\n"
            "  --scene FILE       scene file to load (default: the title screen)\n"
            "  --headless         no window and no audio device\n"
            "  --frames N         exit after N frames\n"
@@ -35,6 +36,8 @@ std::string Usage() {
            "  --log-verbose      with --log: also the per-frame detail lines (two per wave vertex)\n"
            "  --data-dir DIR     folder of the player's files (default: the user's data folder)\n"
            "  --reduced-motion   no shake, colour drift or spin in this run (the setting is not stored)\n"
+           "  --renderer R       what a window draws with: software, opengl, or auto (the default:\n"
+           "                     the fastest here; software where OpenGL would draw in software)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -99,6 +102,18 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             double dt = 0;
             if (!ParseNumber(*v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return bad(*v);
             options.fixedDt = dt;
+        } else if (flag == "--renderer") {
+            const auto v = value();
+            if (!v) return missing();
+            if (*v == "auto") {
+                options.renderer = backend::RendererChoice::Auto;
+            } else if (*v == "software") {
+                options.renderer = backend::RendererChoice::Software;
+            } else if (*v == "opengl") {
+                options.renderer = backend::RendererChoice::OpenGL;
+            } else {
+                return bad(*v);
+            }
         } else if (flag == "--seed") {
             const auto v = value();
             if (!v) return missing();

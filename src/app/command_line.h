@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/backend/app_host.h"
+
 namespace app {
 
 struct Options {
@@ -25,6 +27,7 @@ struct Options {
     bool reducedMotion = false;  // for this run only, not stored
     int width = 540;         // of the window, or of the headless picture
     int height = 960;
+    backend::RendererChoice renderer = backend::RendererChoice::Auto;  // of a window
     bool help = false;
     bool version = false;
 };

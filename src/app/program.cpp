@@ -176,6 +176,7 @@ int RunLogged(const Options& options, const ProgramHooks& hooks) {
     settings.screenshot = options.screenshot;
     settings.width = options.width;
     settings.height = options.height;
+    settings.renderer = options.renderer;
     settings.drawEveryFrame = hooks.drawEveryFrame;
     settings.frameDrawn = hooks.frameDrawn;
     settings.frameEnd = [&hooks] {

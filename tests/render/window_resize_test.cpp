@@ -2,6 +2,7 @@
 // the window's own frame loop follows a resize as a user makes it, and the screen shows the last
 // frame the renderer drew, letterboxed at the new size. Skipped where Xvfb is not installed.
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "platform/backend/app_host.h"
 #include "platform/engine/core/component.h"
+#include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/scenefile/scene_loader.h"
@@ -109,14 +111,15 @@ TEST(WindowResizeTest, WindowFollowsAResizeLetterboxedOnTheScreen) {
     const support::VirtualDisplay display(*xvfb, {"-fbdir", folder.path().string()});
     ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
     UseDisplay(display);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     backend::RunSettings settings;
     settings.frames = 10;
     settings.fixedDt = 1.0 / 60.0;
     settings.width = 180;
     settings.height = 320;
+    settings.renderer = backend::RendererChoice::Software;
     settings.screenshot = (folder.path() / "window.png").string();
+    engine::Debug::StartCapture();
     std::string error;
     auto app = backend::OpenWindowApp(settings, error);
     ASSERT_NE(app, nullptr) << error;
@@ -124,6 +127,9 @@ TEST(WindowResizeTest, WindowFollowsAResizeLetterboxedOnTheScreen) {
     const auto& resizer = app->scene().CreateObject("Resizer").AddComponent<Resizer>();
     ASSERT_EQ(app->Run(), 0);
     ASSERT_NE(resizer.window, nullptr);
+    EXPECT_THAT(engine::Debug::Captured(),
+                testing::Contains(testing::HasSubstr("drawn by SDL's software renderer, shown by the window system")));
+    engine::Debug::StopCapture();
 
     // The last frame, as the renderer drew it: the 9:16 view in the middle of the new size, with
     // bars beside it.

@@ -16,12 +16,16 @@ class Scene;
 
 namespace backend {
 
+/// What a window draws with: chosen by what draws fastest here, or asked for.
+enum class RendererChoice { Auto, Software, OpenGL };
+
 struct RunSettings {
     std::optional<std::int64_t> frames;  // stop after this many frames
     std::optional<double> fixedDt;       // every frame takes this much game time
     std::string screenshot;              // PNG of the last frame, when not empty
     int width = 540;                     // of the window, or of the headless picture
     int height = 960;
+    RendererChoice renderer = RendererChoice::Auto;  // a window's
     bool drawEveryFrame = false;         // headless: draw every frame, not only the kept one
     std::function<void()> frameEnd;      // after every frame (the preferences store's save)
     std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after a frame was drawn

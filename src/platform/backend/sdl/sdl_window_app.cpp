@@ -6,6 +6,7 @@
 
 #include "platform/backend/sdl/sdl_audio_output.h"
 #include "platform/backend/sdl/sdl_mixer_library.h"
+#include "platform/backend/sdl/sdl_window_renderer.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/text_excerpt.h"
@@ -21,6 +22,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kFramePeriod = std::chrono::duration<double>(1.0 / 60.0);
 constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+// Vsync's pace is checked over this many frames: shorter than 1/61 s on average, it is not
+// the game's 60 a second (a faster display, or SDL sleeping whole milliseconds in its place).
+constexpr std::int64_t kVsyncCheckFrames = 120;
+constexpr auto kShortestVsyncPeriod = std::chrono::duration<double>(1.0 / 61.0);
 }  // namespace
 
 std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::string& error) {
@@ -39,22 +44,13 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
         return nullptr;
     }
     SDL_SetWindowMinimumSize(app->window_, 180, 320);
-    // SDL's software renderer draws into a window surface, which SDL would otherwise show
-    // through an OpenGL texture: with no GPU that is Mesa's software OpenGL, dearer than the
-    // drawing itself and about 90 MB of libraries. It is shown directly instead, unless the
-    // environment asks otherwise.
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!driver || SDL_strcasecmp(driver, "software") != 0) {
-        app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    }
-    if (!app->renderer_) {
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!app->renderer_) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return nullptr;
-    }
+    const WindowRenderer made =
+        CreateWindowRenderer(app->window_, app->settings_.renderer, app->DisplayRunsAtSixtyHertz(), error);
+    if (!made.renderer) return nullptr;
+    app->renderer_ = made.renderer;
+    app->vsyncPaces_ = made.vsync;
+    engine::Debug::Log("Window: {}; paced by {}", made.path,
+                       app->vsyncPaces_ ? "the display's vsync at 60 Hz" : "the clock at 60 frames a second");
     app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
 
     // Opened while the rest is set up and the first frame drawn.
@@ -88,6 +84,25 @@ void SdlWindowApp::UpdateGameView() {
     view.viewport = {static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.width()),
                      static_cast<int>(r.height())};
     input_.SetGameView(view, *inputSystem_);
+}
+
+bool SdlWindowApp::DisplayRunsAtSixtyHertz() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 59 &&
+           mode.refresh_rate <= 61;
+}
+
+void SdlWindowApp::CheckVsyncPace(Clock::time_point start) {
+    if (vsyncFrames_++ == 0) vsyncSince_ = start;
+    if (vsyncFrames_ <= kVsyncCheckFrames) return;
+    const std::chrono::duration<double> period = (start - vsyncSince_) / kVsyncCheckFrames;
+    vsyncFrames_ = 0;
+    if (period >= kShortestVsyncPeriod) return;
+    SDL_RenderSetVSync(renderer_, 0);
+    vsyncPaces_ = false;
+    engine::Debug::Log("Window: vsync came every {:.1f} ms, faster than 60 frames a second; paced by the clock now",
+                       period.count() * 1000);
 }
 
 bool SdlWindowApp::BackTakenByOverlay(const SDL_Event& event) {
@@ -136,10 +151,12 @@ int SdlWindowApp::Run() {
         if (paused) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = deadline = Clock::now();  // the time away does not count
+            vsyncFrames_ = 0;
             continue;
         }
 
         const auto start = Clock::now();
+        if (vsyncPaces_) CheckVsyncPace(start);
         const double measured = std::chrono::duration<double>(start - last).count();
         last = start;
         scene_->Frame(settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured));
@@ -153,9 +170,10 @@ int SdlWindowApp::Run() {
             if (!SaveScreenshot()) status = 1;
             screenshotTaken = true;
         }
-        SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(renderer_);  // with vsync, waits for the display
         sceneRenderer_->Prepare(*scene_);  // a new scene's first picture is out: its coming texts next
         if (engine::Application::quitRequested()) break;
+        if (vsyncPaces_) continue;
         // Paced against deadlines a period apart, so that late wake-ups and the time spent
         // polling events do not add up; a frame more than a period late starts the count again
         // instead of hurrying to catch up.

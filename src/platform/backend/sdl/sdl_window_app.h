@@ -2,8 +2,10 @@
 // view letterboxed in it, drawn at the display's full resolution (HiDPI), sound on the audio
 // device (or the null output when there is none), touches and the mouse through SdlInput.
 //
-// The frame loop runs at most 60 frames a second (vsync where the display offers it, and a
-// limiter in any case). While the window is minimised or has lost the focus no frame runs and
+// The renderer is chosen by what draws fastest here (see sdl_window_renderer.h). The frame loop
+// runs 60 frames a second, the rate the game's per-frame rules are made for, with one pacer:
+// the display's vsync where the display runs at 60 Hz and the renderer follows it, the clock
+// otherwise (and from the moment vsync is seen to come faster). While the window is minimised or has lost the focus no frame runs and
 // the sound is held; the clock restarts from the moment it comes back, so nothing jumps.
 // Closing the window ends the loop (the quit hook runs first). Escape (or Back) goes to the
 // overlay that holds the back action, if any, and otherwise to the scene as a key.
@@ -11,6 +13,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +47,11 @@ public:
 private:
     explicit SdlWindowApp(RunSettings settings) : settings_(std::move(settings)) {}
     void UpdateGameView();
+    /// Whether the display's vsync would pace the frames at the game's 60 a second.
+    bool DisplayRunsAtSixtyHertz() const;
+    /// Counts a vsync-paced frame that started at `start`; over too short frames, hands the
+    /// pacing to the clock.
+    void CheckVsyncPace(std::chrono::steady_clock::time_point start);
     /// Handles the window's own events; false when the program should end.
     bool HandleEvent(const SDL_Event& event);
     /// Escape or Back while an overlay holds the back action: the overlay takes it (true), and
@@ -62,6 +71,9 @@ private:
     std::unique_ptr<engine::Scene> scene_;  // goes before the devices its systems use
     bool focused_ = true;  // without a window manager no focus event ever comes
     bool minimised_ = false;
+    bool vsyncPaces_ = false;  // else the clock does
+    std::int64_t vsyncFrames_ = 0;  // counted since vsyncSince_
+    std::chrono::steady_clock::time_point vsyncSince_;
 };
 
 }  // namespace backend
