@@ -73,6 +73,8 @@ void Fling::Update() {
         if (touch.phase == engine::TouchPhase::Ended) {
             if (length <= MIN_SWIPE_DISTANCE) return;
             if (body) body->AddForce(force);
+            ++flingCount_;
+            lastFlingForce_ = force;
             ScaleDirectionLine(Vector3(0.0f));
         }
     } else {

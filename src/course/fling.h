@@ -36,6 +36,12 @@ public:
 
     void StartGame() override;
 
+    /// True while a fling may be aimed and released.
+    bool CanJump() const { return canJump; }
+    /// The releases that pushed the blob so far, and the force of the last one.
+    int flingCount() const { return flingCount_; }
+    engine::Vector2 lastFlingForce() const { return lastFlingForce_; }
+
     void Awake() override;
     void Update() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
@@ -68,4 +74,6 @@ private:
     // The aim line's colour once a longer pull adds nothing on some axis.
     engine::Color fullPowerColor{1.0f, 0.83f, 0.16f, 1.0f};
     engine::Color aimColor_{1.0f};  // the line's own colour, below full power
+    int flingCount_ = 0;
+    engine::Vector2 lastFlingForce_{0.0f};
 };

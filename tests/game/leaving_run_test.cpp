@@ -55,7 +55,8 @@ void PlayThenLeave(Leave leave) {
         EXPECT_EQ(frame, kLeaveFrame);
     }
 
-    const Json prefs = Json::parse(support::ReadText(folder.path() / "data" / "prefs.json"));
+    Json prefs = Json::parse(support::ReadText(folder.path() / "data" / "prefs.json"));
+    prefs.erase("Sploof.flingLearned");  // the first-run hint's, not the record's
     EXPECT_EQ(prefs, (Json{{"Sploof.highScore", kScoreThen},
                            {"Sploof.gameCount", 0},
                            {"Sploof.wallCollisions", 0},
