@@ -1,20 +1,17 @@
 #include "anim/yield_utility.h"
 
-#include <array>
 #include <cstddef>
-#include <memory_resource>
 #include <unordered_map>
 
 namespace {
 constexpr std::size_t kDurations = 100;
 
-// The waits by duration. Their nodes and buckets come from room made with the cache; more than
-// a hundred durations spill to the heap.
+// The waits by duration. The buckets for a hundred durations are made with the cache, so that
+// the first waits of a run do not grow the table; each duration's node is made at its first use
+// (<memory_resource> is not in every standard library the game is built with).
 struct TimeIntervals {
     TimeIntervals() { waits.reserve(kDurations); }
-    alignas(std::max_align_t) std::array<std::byte, 4096> room;
-    std::pmr::monotonic_buffer_resource memory{room.data(), room.size()};
-    std::pmr::unordered_map<float, engine::WaitForSeconds> waits{&memory};
+    std::unordered_map<float, engine::WaitForSeconds> waits;
 };
 
 TimeIntervals _timeInterval;

@@ -1,21 +1,15 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "platform/engine/core/number_text.h"
 #include "platform/engine/core/text_excerpt.h"
 
 namespace app {
 namespace {
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 8192;
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& out) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
-}
 }  // namespace
 
 std::string Usage() {
@@ -83,8 +77,8 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             if (!v) return missing();
             const std::size_t x = v->find('x');
             int width = 0, height = 0;
-            if (x == std::string_view::npos || !ParseNumber(v->substr(0, x), width) ||
-                !ParseNumber(v->substr(x + 1), height) || width < kMinSide || height < kMinSide || width > kMaxSide ||
+            if (x == std::string_view::npos || !engine::ParseNumber(v->substr(0, x), width) ||
+                !engine::ParseNumber(v->substr(x + 1), height) || width < kMinSide || height < kMinSide || width > kMaxSide ||
                 height > kMaxSide) {
                 return bad(*v);
             }
@@ -94,13 +88,13 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             const auto v = value();
             if (!v) return missing();
             std::int64_t frames = 0;
-            if (!ParseNumber(*v, frames) || frames < 0) return bad(*v);
+            if (!engine::ParseNumber(*v, frames) || frames < 0) return bad(*v);
             options.frames = frames;
         } else if (flag == "--fixed-dt") {
             const auto v = value();
             if (!v) return missing();
             double dt = 0;
-            if (!ParseNumber(*v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return bad(*v);
+            if (!engine::ParseNumber(*v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) return bad(*v);
             options.fixedDt = dt;
         } else if (flag == "--renderer") {
             const auto v = value();
@@ -118,7 +112,7 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             const auto v = value();
             if (!v) return missing();
             std::uint32_t seed = 0;
-            if (!ParseNumber(*v, seed)) return bad(*v);
+            if (!engine::ParseNumber(*v, seed)) return bad(*v);
             options.seed = seed;
         } else {
             return UsageError{"unknown option " + engine::Quoted(flag)};

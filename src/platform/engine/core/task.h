@@ -3,11 +3,12 @@
 // call) and suspends on one of the waits below.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
+
+#include "platform/engine/core/coroutine.h"
 
 namespace engine {
 
@@ -43,12 +44,12 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeTaskFrame(frame, size); }
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task(Task&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
     Task& operator=(Task&&) = delete;

@@ -71,7 +71,7 @@ TaskHandle TaskScheduler::Start(ObjectId owner, Task task) {
 
 void TaskScheduler::Step(std::uint32_t index) {
     slots_[index].running = true;
-    const Task::Handle coroutine = slots_[index].coroutine;
+    Task::Handle coroutine = slots_[index].coroutine;
     coroutine.resume();
     // The step may have started tasks, so the slot vector may have moved.
     Slot& slot = slots_[index];

@@ -1,9 +1,9 @@
 #include "platform/engine/input/input_script.h"
 
-#include <charconv>
 #include <cmath>
 #include <set>
 
+#include "platform/engine/core/number_text.h"
 #include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
@@ -24,12 +24,6 @@ std::vector<std::string_view> Words(std::string_view line) {
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
-}
-
-template <typename T>
-bool ParseNumber(std::string_view word, T& out) {
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return error == std::errc() && end == word.data() + word.size();
 }
 
 class LineParser {

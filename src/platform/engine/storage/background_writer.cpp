@@ -1,11 +1,18 @@
 #include "platform/engine/storage/background_writer.h"
 
+#include <system_error>
 #include <utility>
 
 namespace engine {
 
-BackgroundWriter::BackgroundWriter(std::filesystem::path file)
-    : target_(std::move(file)), thread_([this] { Run(); }) {}
+BackgroundWriter::BackgroundWriter(std::filesystem::path file) : target_(std::move(file)) {
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a platform without threads): each write is made in the call
+        // that hands it over.
+    }
+}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -31,6 +38,7 @@ void BackgroundWriter::Submit(std::string& bytes) {
         failed_ = false;
     }
     changed_.notify_all();
+    WriteHereWithoutThread();
 }
 
 bool BackgroundWriter::Retry() {
@@ -42,6 +50,7 @@ bool BackgroundWriter::Retry() {
         failed_ = false;
     }
     changed_.notify_all();
+    WriteHereWithoutThread();
     return true;
 }
 
@@ -61,17 +70,27 @@ void BackgroundWriter::Run() {
     for (;;) {
         changed_.wait(lock, [this] { return hasPending_ || stopping_; });
         if (!hasPending_) return;  // stopping, with nothing left to write
-        inFlight_.swap(pending_);
-        hasPending_ = false;
-        busy_ = true;
-        lock.unlock();
-        std::string failure = WriteFileAtomically(target_, inFlight_);
-        lock.lock();
-        busy_ = false;
-        failed_ = !failure.empty() && !hasPending_;
-        result_ = std::move(failure);
-        changed_.notify_all();
+        WritePending(lock);
     }
+}
+
+void BackgroundWriter::WriteHereWithoutThread() {
+    if (thread_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    if (hasPending_) WritePending(lock);
+}
+
+void BackgroundWriter::WritePending(std::unique_lock<std::mutex>& lock) {
+    inFlight_.swap(pending_);
+    hasPending_ = false;
+    busy_ = true;
+    lock.unlock();
+    std::string failure = WriteFileAtomically(target_, inFlight_);
+    lock.lock();
+    busy_ = false;
+    failed_ = !failure.empty() && !hasPending_;
+    result_ = std::move(failure);
+    changed_.notify_all();
 }
 
 }  // namespace engine

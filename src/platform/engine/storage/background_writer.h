@@ -3,7 +3,8 @@
 // older was written replaces it, so the file always gets the newest data. Snapshots change
 // hands by swapping buffers, so that once the buffers have grown neither the caller nor the
 // thread allocates for a write that succeeds. Results go back to the caller, who decides what
-// to log and when to try a failed write again.
+// to log and when to try a failed write again. Where no thread can be started, each write is
+// made in the call that hands its snapshot over.
 #pragma once
 
 #include <condition_variable>
@@ -46,6 +47,10 @@ public:
 
 private:
     void Run();
+    /// Without a thread: writes the snapshot waiting, if any.
+    void WriteHereWithoutThread();
+    /// Writes the snapshot waiting; `lock` holds the mutex and lets it go during the write.
+    void WritePending(std::unique_lock<std::mutex>& lock);
 
     const AtomicTarget target_;
     std::mutex mutex_;

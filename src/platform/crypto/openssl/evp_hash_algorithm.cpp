@@ -1,4 +1,4 @@
-#include "platform/crypto/evp_hash_algorithm.h"
+#include "platform/crypto/openssl/evp_hash_algorithm.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

@@ -8,14 +8,12 @@ struct evp_md_st;
 
 namespace crypto {
 
-class EvpHashAlgorithm : public HashAlgorithm {
+class EvpHashAlgorithm final : public HashAlgorithm {
 public:
-    ~EvpHashAlgorithm() override;
-
-protected:
     /// Fetches the algorithm by its OpenSSL name ("SHA256", "MD5"); throws std::runtime_error
     /// when this OpenSSL does not offer it.
     explicit EvpHashAlgorithm(const char* name);
+    ~EvpHashAlgorithm() override;
 
 private:
     std::size_t Digest(std::span<const std::uint8_t> bytes, DigestBytes& digest) const override;

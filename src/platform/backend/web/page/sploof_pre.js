@@ -1,0 +1,40 @@
+// Runs inside the program's module before main(): the player's folder /data is IndexedDB's
+// (read back before the program starts, written back after the program changed a file in it),
+// and the log lines the program writes to stderr are kept for the page (Module.logLines).
+Module['logLines'] = Module['logLines'] || [];
+Module['printErr'] = function (line) {
+  Module['logLines'].push(line);
+  console.log(line);
+};
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('sploof-data');
+  FS.syncfs(true, function (error) {
+    if (error) console.error('sploof: the saved files could not be read back: ' + error);
+    removeRunDependency('sploof-data');
+  });
+
+  // One write-back at a time, after the frame that wrote (the program writes each file whole,
+  // through a temporary file renamed into place), and one more when files changed meanwhile.
+  var writing = false, again = false, queued = false;
+  function writeBack() {
+    queued = false;
+    if (writing) { again = true; return; }
+    writing = true;
+    FS.syncfs(false, function (error) {
+      writing = false;
+      if (error) console.error('sploof: the saved files could not be written back: ' + error);
+      if (again) { again = false; writeBack(); }
+    });
+  }
+  function changed(path) {
+    if (path.indexOf('/data/') !== 0 || queued) return;
+    queued = true;
+    setTimeout(writeBack, 0);
+  }
+  FS.trackingDelegate['onMovePath'] = function (from, to) { changed(to); };
+  FS.trackingDelegate['onDeletePath'] = changed;
+  FS.trackingDelegate['onWriteToFile'] = changed;
+});
