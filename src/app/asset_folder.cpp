@@ -5,10 +5,15 @@
 namespace app {
 namespace {
 std::filesystem::path Expected() {
+#if defined(__EMSCRIPTEN__)
+    // In the browser, the page's preloaded files (src/platform/backend/web/web_program.cmake).
+    return "/assets";
+#else
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
     return (program.parent_path() / SPLOOF_ASSETS_FROM_PROGRAM).lexically_normal();
+#endif
 }
 }  // namespace
 

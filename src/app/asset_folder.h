@@ -1,5 +1,6 @@
 // Where the program finds its assets: relative to its own executable, at the place the install
-// gives them (<bin>/../share/sploof/assets); the build tree has a link at the same place.
+// gives them (<bin>/../share/sploof/assets); the build tree has a link at the same place. In the
+// browser, /assets, where the page's files put them.
 #pragma once
 
 #include <filesystem>

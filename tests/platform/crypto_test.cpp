@@ -1,5 +1,6 @@
 #include "platform/crypto/hex.h"
 #include "platform/crypto/md5.h"
+#include "platform/crypto/openssl/evp_hash_algorithm.h"
 #include "platform/crypto/sha256.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +62,9 @@ TEST(HashAlgorithm, DigestsTheUtf8BytesOfText) {
     EXPECT_NE(hash->ComputeHash("\xC3\xA9"), hash->ComputeHash("e"));
 }
 
-class NoSuchDigest final : public crypto::EvpHashAlgorithm {
-public:
-    NoSuchDigest() : EvpHashAlgorithm("NO-SUCH-DIGEST") {}
-};
-
 TEST(HashAlgorithm, MissingAlgorithmThrowsWithItsName) {
     try {
-        NoSuchDigest digest;
+        crypto::EvpHashAlgorithm digest("NO-SUCH-DIGEST");
         FAIL() << "expected std::runtime_error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("NO-SUCH-DIGEST"), std::string::npos) << e.what();

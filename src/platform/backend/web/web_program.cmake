@@ -4,13 +4,14 @@
 # headless runs checked against the native build.
 set(WEB_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/backend/web/page)
 # The link keeps the audio context's resumption at the first touch and the dynamic calls SDL
-# makes from JavaScript: without them the page stays black.
-set(WEB_COMMON_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall")
+# makes from JavaScript (page/library_functions.json): without them the page stays black.
+set(WEB_COMMON_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_PAGE_DIR}/library_functions.json)
 
 target_link_options(sploof PRIVATE ${WEB_COMMON_LINK_OPTIONS} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  --pre-js ${WEB_PAGE_DIR}/sploof_pre.js
-  --preload-file ${SPLOOF_ASSET_DIR}@/assets --exclude-file "*.py"
-  --preload-file ${SPLOOF_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  "SHELL:--pre-js ${WEB_PAGE_DIR}/sploof_pre.js"
+  "SHELL:--preload-file ${SPLOOF_ASSET_DIR}@/assets" "SHELL:--exclude-file '*.py'"
+  "SHELL:--preload-file ${SPLOOF_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 set_property(TARGET sploof APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE_DIR}/sploof_pre.js)
 add_custom_command(TARGET sploof POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_DIR}/index.html $<TARGET_FILE_DIR:sploof>/index.html)

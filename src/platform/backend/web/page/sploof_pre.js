@@ -34,7 +34,12 @@ Module['preRun'].push(function () {
     queued = true;
     setTimeout(writeBack, 0);
   }
-  FS.trackingDelegate['onMovePath'] = function (from, to) { changed(to); };
-  FS.trackingDelegate['onDeletePath'] = changed;
-  FS.trackingDelegate['onWriteToFile'] = changed;
+  var rename = FS.rename, unlink = FS.unlink, close = FS.close;
+  FS.rename = function (from, to) { rename(from, to); changed(to); };
+  FS.unlink = function (path) { unlink(path); changed(path); };
+  FS.close = function (stream) {
+    var path = stream.path, written = (stream.flags & 3) !== 0;  // opened to write (O_WRONLY, O_RDWR)
+    close(stream);
+    if (written && path) changed(path);
+  };
 });
