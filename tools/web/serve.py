@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Serves the built page on 127.0.0.1 until stopped: python3 serve.py FOLDER PORT."""
+"""Serves the built page on 127.0.0.1 until stopped: python3 serve.py FOLDER PORT (0: any free
+port). Its first line of output gives the address."""
 import functools
 import http.server
 import sys
@@ -27,6 +28,7 @@ def main():
     folder, port = sys.argv[1], int(sys.argv[2])
     handler = functools.partial(PageHandler, directory=folder)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
+        port = server.server_address[1]
         print(f"web: serving {folder} on http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
         try:
             server.serve_forever()

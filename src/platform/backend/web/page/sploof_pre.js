@@ -1,6 +1,7 @@
 // Runs inside the program's module before main(): the player's folder /data is IndexedDB's
 // (read back before the program starts, written back after the program changed a file in it),
 // and the log lines the program writes to stderr are kept for the page (Module.logLines).
+// Module.savedFiles tells the page (and its tests) how the write-backs stand and reads a file.
 Module['logLines'] = Module['logLines'] || [];
 Module['printErr'] = function (line) {
   Module['logLines'].push(line);
@@ -19,6 +20,10 @@ Module['preRun'].push(function () {
   // One write-back at a time, after the frame that wrote (the program writes each file whole,
   // through a temporary file renamed into place), and one more when files changed meanwhile.
   var writing = false, again = false, queued = false;
+  Module['savedFiles'] = {
+    pending: function () { return writing || queued; },
+    read: function (name) { return FS.readFile('/data/' + name, { encoding: 'utf8' }); }
+  };
   function writeBack() {
     queued = false;
     if (writing) { again = true; return; }

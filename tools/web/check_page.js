@@ -1,0 +1,218 @@
+// The page in Debian's Chromium, driven by Playwright as a player would: load it, tap, Play,
+// Classic, Play on the popup, fling until a point is scored (read from the page's log), wait
+// for the game over to be written back to IndexedDB, reload, and find the high score kept.
+// It also measures the page: the time from the navigation to the title's first frame, the
+// download gzipped, and the frame times on the title and in play (printed as one JSON line).
+//   node check_page.js PAGE_FOLDER [SCREENSHOT.png]
+// Chromium is $SPLOOF_CHROMIUM or `chromium` on PATH; playwright-core comes from NODE_PATH.
+'use strict';
+const { chromium } = require('playwright-core');
+const { execFileSync, spawn } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const [folder, screenshot] = process.argv.slice(2);
+if (!folder) {
+  console.error('usage: node check_page.js PAGE_FOLDER [SCREENSHOT.png]');
+  process.exit(2);
+}
+const width = 405, height = 720;  // a 9:16 phone: the game view is the whole viewport
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function chromiumPath() {
+  if (process.env.SPLOOF_CHROMIUM) return process.env.SPLOOF_CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch (error) {
+    fail('no chromium on PATH (Debian package chromium), nor SPLOOF_CHROMIUM');
+  }
+}
+
+// Starts tools/web/serve.py on a free port; resolves to [address, process].
+function serve() {
+  const server = spawn('python3', [path.join(__dirname, 'serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
+      if (found) resolve([found[0], server]);
+    });
+    server.on('exit', (code) => reject(new Error('the server stopped with status ' + code)));
+  });
+}
+
+function gzippedBytes() {
+  return ['index.html', 'sploof.js', 'sploof.wasm', 'sploof.data']
+    .map((name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name)), { level: 9 }).length)
+    .reduce((a, b) => a + b, 0);
+}
+
+function percentile(sorted, p) {
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+}
+
+// The intervals between the page's animation frames over `ms` milliseconds: their median, p99 and rate.
+async function frameTimes(page, ms) {
+  const intervals = await page.evaluate((span) => new Promise((resolve) => {
+    const times = [];
+    function step(now) {
+      times.push(now);
+      if (now - times[0] < span) requestAnimationFrame(step);
+      else resolve(times.slice(1).map((t, i) => t - times[i]));
+    }
+    requestAnimationFrame(step);
+  }), ms);
+  const sorted = intervals.slice().sort((a, b) => a - b);
+  const total = intervals.reduce((a, b) => a + b, 0);
+  const round = (x) => Math.round(x * 100) / 100;
+  return { frames: intervals.length, fps: round((1000 * intervals.length) / total),
+           medianMs: round(percentile(sorted, 0.5)), p99Ms: round(percentile(sorted, 0.99)) };
+}
+
+const logOf = (page) => page.evaluate(() => (window.Module && window.Module.logLines) || []);
+
+// Waits until the page's log holds a line matching `pattern` after its first `from` lines.
+async function waitForLine(page, pattern, from, what, timeout = 15000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const lines = await logOf(page);
+    const index = lines.findIndex((line, i) => i >= from && pattern.test(line));
+    if (index >= 0) return index;
+    if (Date.now() > deadline) fail('no ' + what + ' in the page\'s log; its last lines:\n' + lines.slice(-15).join('\n'));
+    await page.waitForTimeout(50);
+  }
+}
+
+// A point of the game view, given in fractions of its width and height from the top left.
+const at = (x, y) => [x * width, y * height];
+
+async function click(page, [x, y]) {
+  await page.mouse.click(x, y);
+}
+
+// The player's prefs.json as IndexedDB holds it (IDBFS keeps a file's bytes under its path).
+function storedPrefs(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('/data');
+    opening.onerror = () => reject(new Error('IndexedDB /data cannot be opened'));
+    opening.onsuccess = () => {
+      const reading = opening.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/prefs.json');
+      reading.onerror = () => reject(new Error('prefs.json cannot be read from IndexedDB'));
+      reading.onsuccess = () => {
+        opening.result.close();
+        resolve(reading.result ? JSON.parse(new TextDecoder().decode(reading.result.contents)) : null);
+      };
+    };
+  }));
+}
+
+// Waits until the game over's record (a game counted) has been written back to IndexedDB.
+async function waitForStoredGame(page) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const pending = await page.evaluate(() => Module.savedFiles.pending());
+    const prefs = pending ? null : await storedPrefs(page);
+    if (prefs && prefs['Sploof.gameCount'] >= 1) return;
+    if (Date.now() > deadline) fail('the game over was not written to IndexedDB: ' + JSON.stringify(prefs));
+    await page.waitForTimeout(100);
+  }
+}
+
+// Loads the page; the milliseconds from the navigation to the title's first frame.
+async function load(page, address, reload) {
+  if (reload) await page.reload();
+  else await page.goto(address);
+  await page.waitForFunction(() => window.Module && window.Module.calledRun, null, { timeout: 30000 });
+  return page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())))));
+}
+
+// From the title to a course's run: tap, Play, Classic, Play on the popup.
+async function startClassic(page) {
+  await page.touchscreen.tap(...at(0.5, 0.7));
+  await waitForLine(page, /^Animating Button: <Play>\.$/, 0, 'main menu after the tap');
+  await page.waitForTimeout(1500);
+  await click(page, at(0.5, 0.407));
+  await waitForLine(page, /^Enabling next menu <Campaign>/, 0, 'level select after Play');
+  await page.waitForTimeout(1500);
+  await click(page, at(0.5, 0.479));
+  const loaded = await waitForLine(page, /^Scene loaded: game\.json$/, 0, 'course after Classic');
+  await page.waitForTimeout(3000);  // the popup slides in
+  const before = (await logOf(page)).length;
+  await click(page, at(0.5, 0.426));
+  await waitForLine(page, /^PLaying button press audio\.$/, before, 'press of the popup\'s Play');
+  await page.waitForTimeout(1500);  // the popup slides out and the run starts
+  return loaded;
+}
+
+// Drags back from above the blob and lets go, harder each time round, until a point is scored.
+async function flingUntilPoint(page) {
+  const start = (await logOf(page)).length;
+  for (let attempt = 0; attempt < 12; ++attempt) {
+    const [x, y] = at(0.5, 0.78);
+    const pull = [135, 110, 160, 85][attempt % 4];
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let k = 1; k <= 6; ++k) {
+      await page.mouse.move(x, y + (pull * k) / 6);
+      await page.waitForTimeout(16);
+    }
+    await page.mouse.up();
+    await page.waitForTimeout(1800);
+    const lines = await logOf(page);
+    const point = lines.findIndex((line, i) => i >= start && /^[0-9]+$/.test(line));
+    if (point >= 0) return Number(lines[point]);
+    if (lines.slice(start).some((line) => /^Game Count: /.test(line))) fail('the run ended before a point was scored');
+  }
+  fail('twelve flings scored no point');
+}
+
+async function main() {
+  const [address, server] = await serve();
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    chromiumSandbox: process.getuid?.() !== 0,  // root cannot use Chromium's sandbox
+    args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width, height }, hasTouch: true });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+
+    const titleMs = await load(page, address, false);
+    const titleFrames = await frameTimes(page, 3000);
+    const loadedAt = await startClassic(page);
+    const playFrames = await frameTimes(page, 3000);
+    const score = await flingUntilPoint(page);
+    if (screenshot) await page.screenshot({ path: screenshot });
+    await waitForLine(page, /^Game Count: 1$/, loadedAt, 'game over', 60000);
+    await waitForStoredGame(page);
+
+    const reloadMs = await load(page, address, true);
+    const reloadedAt = await startClassic(page);
+    const lines = (await logOf(page)).slice(reloadedAt);
+    if (lines.some((line) => /tampered/.test(line))) fail('the progress record did not come back intact:\n' + lines.join('\n'));
+    const prefs = JSON.parse(await page.evaluate(() => Module.savedFiles.read('prefs.json')));
+    if (!(prefs['Sploof.highScore'] >= score)) fail('the high score ' + score + ' was not kept: ' + JSON.stringify(prefs));
+    if (errors.length) fail('the page raised: ' + errors.join('; '));
+
+    console.log('web page: a point scored (' + score + '), the game over written to IndexedDB, and after a reload ' +
+                'the high score ' + prefs['Sploof.highScore'] + ' is kept');
+    console.log(JSON.stringify({ titleMs: Math.round(titleMs), reloadTitleMs: Math.round(reloadMs),
+                                 downloadGzipBytes: gzippedBytes(), title: titleFrames, play: playFrames }));
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((error) => {
+  console.error('web page check failed: ' + error.message);
+  process.exit(1);
+});
