@@ -9,7 +9,8 @@ ENGINE_REGISTER_COMPONENT(MenuBack, "MenuBack")
 void MenuBack::Reflect(engine::FieldList<MenuBack>& fields) {
     fields.Field("menu", &MenuBack::menu).Required()
         .Field("mainMenu", &MenuBack::mainMenu).Required()
-        .Field("backButton", &MenuBack::backButton);
+        .Field("backButton", &MenuBack::backButton)
+        .Field("onBack", &MenuBack::onBack);
 }
 
 void MenuBack::OnEnable() {
@@ -30,6 +31,7 @@ void MenuBack::Back() {
     if (leaving) return;
     leaving = true;
     engine::Debug::Log("Back button clicked: next menu <{}>", mainMenu->sceneObject()->name());
+    onBack.Invoke();
     mainMenu->ExpectReturn();
     // A Back during the camera move or the entry sequence: the flights in stop, so that only
     // the flights back move the buttons and each ends at its start, ready to fly in next time.

@@ -2,9 +2,12 @@
 
 #include "anim/animation_utility.h"
 #include "platform/engine/core/scene_object.h"
+#include "platform/engine/scenefile/scene_methods.h"
 #include "platform/engine/ui/rect_transform.h"
 
 ENGINE_REGISTER_COMPONENT(PopUpButton, "PopUpButton")
+ENGINE_REGISTER_METHOD(PopUpButton, "Display", &PopUpButton::Display)
+ENGINE_REGISTER_METHOD(PopUpButton, "Hide", static_cast<void (PopUpButton::*)()>(&PopUpButton::Hide))
 
 namespace {
 /// Vector equality as the engine counts it: closer than 0.00001.

@@ -21,6 +21,8 @@ public:
 
     void Display();
     void Hide(std::function<void()> OnComplete);
+    /// Hide with no completion action (what a scene file's listener calls as "Hide").
+    void Hide() { Hide(nullptr); }
     void Configure(float distance, float duration, engine::Vector3 direction, bool playOnAwake,
                    std::function<void()> OnClick, std::shared_ptr<const engine::Sprite> image);
     void Direction(engine::Vector3 value) { direction = value; }

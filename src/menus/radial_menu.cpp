@@ -5,8 +5,11 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/scene_object.h"
+#include "platform/engine/scenefile/scene_methods.h"
 
 ENGINE_REGISTER_COMPONENT(RadialMenu, "RadialMenu")
+ENGINE_REGISTER_METHOD(RadialMenu, "Display", &RadialMenu::Display)
+ENGINE_REGISTER_METHOD(RadialMenu, "Hide", &RadialMenu::Hide)
 
 void RadialMenu::Reflect(engine::FieldList<RadialMenu>& fields) {
     fields.Field("popupButtonPrefab", &RadialMenu::popupButtonPrefab)
@@ -73,8 +76,13 @@ void RadialMenu::AddButton(std::shared_ptr<const engine::Sprite> sprite,
     radialButtons.emplace_back(button);
 }
 
+// Both sequences walk the list by index, reading its length again after every wait: AddButton
+// may append to it meanwhile (a new button is then displayed or hidden in its turn), and an
+// iterator held across a wait would not survive the list growing.
 engine::Task RadialMenu::DisplayMenu() {
-    for (const engine::Ref<PopUpButton>& button : radialButtons) {
+    for (std::size_t i = 0; i < radialButtons.size(); ++i) {
+        PopUpButton* button = radialButtons[i].get();
+        if (!button) continue;  // destroyed by the scene
         button->sceneObject()->SetActive(true);
         button->Display();
         if (delay > 0.0f) co_await YieldUtility::GetWaitForSeconds(delay);
@@ -82,7 +90,9 @@ engine::Task RadialMenu::DisplayMenu() {
 }
 
 engine::Task RadialMenu::HideMenu() {
-    for (const engine::Ref<PopUpButton>& button : radialButtons) {
+    for (std::size_t i = 0; i < radialButtons.size(); ++i) {
+        PopUpButton* button = radialButtons[i].get();
+        if (!button) continue;
         button->Hide([object = engine::Ref<engine::SceneObject>(*button->sceneObject())] {
             if (object) object->SetActive(false);
         });

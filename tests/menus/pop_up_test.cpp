@@ -140,17 +140,18 @@ struct Fan {
 
 class RadialMenuTest : public MenuPartsTest, public ::testing::WithParamInterface<Fan> {
 protected:
-    engine::SceneObject& Radial(const Fan& fan) {
-        const json templates = {{"Pop", {{"name", "Pop"},
+    /// `extra` objects go on the canvas beside the radial menu.
+    engine::SceneObject& Radial(const Fan& fan, float delay = 0.0f, const json& extra = json::array()) {
+        const json templates = {{"Pop", {{"name", "Pop"}, {"scale", 0},
                                          {"components", {Rect({0, 0}), {{"type", "Image"}}, {{"type", "Button"}},
                                                          PopUp(0, {0, 1, 0})}}}}};
-        Load({{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}},
-               {"children", {{{"name", "Radial"}, {"active", false},
-                              {"components", {Rect({0, 0}), {{"type", "RadialMenu"}, {"popupButtonPrefab", "Pop"},
-                                                             {"animationDuration", 0.2}, {"radius", 150},
-                                                             {"numberOfButtons", fan.numberOfButtons},
-                                                             {"arcStart", fan.arcStart}, {"arcRange", fan.arcRange}}}}}}}}},
-             templates);
+        json children = {{{"name", "Radial"}, {"active", false},
+                          {"components", {Rect({0, 0}), {{"type", "RadialMenu"}, {"popupButtonPrefab", "Pop"},
+                                                         {"animationDuration", 0.2}, {"radius", 150},
+                                                         {"delay", delay}, {"numberOfButtons", fan.numberOfButtons},
+                                                         {"arcStart", fan.arcStart}, {"arcRange", fan.arcRange}}}}}};
+        for (const json& object : extra) children.push_back(object);
+        Load({{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", children}}}, templates);
         return run->Object("Canvas/Radial");
     }
     std::vector<engine::SceneObject*> Buttons(engine::SceneObject& radial) {
@@ -200,6 +201,55 @@ TEST_F(RadialMenuTest, HideSwitchesEachButtonOffOnceInAndDisplayBringsThemBack) 
     const auto buttons = Buttons(radial);
     for (engine::SceneObject* button : buttons) EXPECT_TRUE(button->activeSelf());
     ExpectNear(At(*buttons[0]), {-150, 0});
+}
+
+TEST_F(RadialMenuTest, AButtonAddedWhileASequenceWaitsTakesItsTurn) {
+    engine::SceneObject& radial = Radial({-90, 180, 3, {}, {}}, 0.1f);
+    auto& menu = *radial.GetComponent<RadialMenu>();
+    radial.SetActive(true);
+    run->Frames(1);
+    menu.AddButton(nullptr, nullptr);
+    run->Seconds(1.0);
+    auto buttons = Buttons(radial);
+    ASSERT_EQ(buttons.size(), 4u);
+    for (engine::SceneObject* button : buttons) EXPECT_EQ(button->transform().localScale(), engine::Vector3(1.0f));
+
+    menu.Hide();
+    run->Frames(1);
+    for (int i = 0; i < 4; ++i) menu.AddButton(nullptr, nullptr);  // the list grows past its room
+    run->Seconds(2.0);
+    buttons = Buttons(radial);
+    ASSERT_EQ(buttons.size(), 8u);
+    for (engine::SceneObject* button : buttons) EXPECT_FALSE(button->activeSelf());
+}
+
+TEST_F(RadialMenuTest, DisplayAndHideOfTheRadialMenuAndOfAPopUpButtonAreReachableFromASceneFile) {
+    auto button = [](const std::string& name, json onClick) {
+        return json{{"name", name},
+                    {"components", {Rect({0, -400}), {{"type", "Image"}}, {{"type", "Button"}, {"onClick", onClick}}}}};
+    };
+    const json pop = {{"name", "Single"},
+                      {"components", {Rect({0, 0}), {{"type", "Image"}}, {{"type", "Button"}}, PopUp(100, {0, 1, 0}, "Canvas/Single")}}};
+    engine::SceneObject& radial = Radial(
+        {-90, 180, 3, {}, {}}, 0.0f,
+        {pop,
+         button("Show", {{{"target", "Canvas/Single"}, {"method", "Display"}}}),
+         button("Fold", {{{"target", "Canvas/Single"}, {"method", "Hide"}}, {{"target", "Canvas/Radial"}, {"method", "Hide"}}}),
+         button("Unfold", {{{"target", "Canvas/Radial"}, {"component", "RadialMenu"}, {"method", "Display"}}})});
+    radial.SetActive(true);
+    run->Get<engine::Button>("Canvas/Show").Click();
+    run->Seconds(0.5);
+    ExpectNear(At("Canvas/Single"), {0, 100});
+
+    run->Get<engine::Button>("Canvas/Fold").Click();
+    run->Seconds(0.5);
+    ExpectNear(At("Canvas/Single"), {0, 0});
+    EXPECT_EQ(run->Object("Canvas/Single").transform().localScale(), engine::Vector3(0.0f));
+    for (engine::SceneObject* b : Buttons(radial)) EXPECT_FALSE(b->activeSelf());
+
+    run->Get<engine::Button>("Canvas/Unfold").Click();
+    run->Seconds(0.5);
+    for (engine::SceneObject* b : Buttons(radial)) EXPECT_TRUE(b->activeSelf());
 }
 
 TEST(MathHelpersUtilityTest, BearingsTurnIntoDirectionsAndBackCounterClockwise) {

@@ -68,4 +68,30 @@ INSTANTIATE_TEST_SUITE_P(Moments, EarlyBackTest,
                                            EarlyBack{"AfterTheSecondButtonLeft", "Canvas/Campaign/Heading"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TitleMenusTest, BackOnTheSettingsFoldsTheRadialMenuBeforeTheHandOver) {
+    ShowMainMenu();
+    Press("Canvas/Main/Settings");
+    Until([&] { return Active("Canvas/Settings"); }, 3.0, "the settings menu");
+    Seconds(2.0);
+    const auto& fan = scene.Find("Canvas/Settings/Radial")->transform().children();
+    ASSERT_EQ(fan.size(), 3u);
+    for (const engine::Transform* button : fan) EXPECT_TRUE(button->sceneObject().activeSelf());
+
+    Press("Canvas/Settings/Back");
+    Seconds(0.9);
+    ASSERT_TRUE(Active("Canvas/Settings"));  // the background still slides
+    for (const engine::Transform* button : fan) EXPECT_FALSE(button->sceneObject().activeSelf());
+    Until([&] { return Active("Canvas/Main"); }, 3.0, "the main menu");
+
+    // The next visit fans them out again.
+    Seconds(2.0);
+    Press("Canvas/Main/Settings");
+    Until([&] { return Active("Canvas/Settings"); }, 3.0, "the settings menu");
+    Seconds(2.0);
+    for (const engine::Transform* button : fan) {
+        EXPECT_TRUE(button->sceneObject().activeSelf());
+        EXPECT_EQ(button->localScale(), engine::Vector3(1.0f));
+    }
+}
+
 }  // namespace
