@@ -115,8 +115,10 @@ void GameManager::EndGame() {
     Debug::Log("Game Count: {}", gameCount);
     gamePaused = true;
     StartCoroutine(DisplayPopup());
-    if (gameCount > kGamesBetweenAdverts && displayAds) {
+    if (deviceCounters_.gameCount > kGamesBetweenAdverts && displayAds) {
         gameCount = 0;
+        deviceCounters_.gameCount = 0;
+        deviceCounters_.Store();  // a launch after this game counts from 0 too
         if (AdsManager* ads = AdsManager::Instance.get()) {
             ads->ShowInterstitialAd(AdsManager::Showing::WhenAsked);
         } else {
@@ -154,7 +156,10 @@ void GameManager::IncrementScore() {
 
 void GameManager::IncrementWallCollisions() {
     wallCollisions = WrappingIncrement(wallCollisions);
-    if (wallCollisions == kWallHitsAchievementCount) Achievements::Instance().UnlockAchievement(kWallHitsAchievement);
+    deviceCounters_.wallCollisions = WrappingIncrement(deviceCounters_.wallCollisions);
+    if (deviceCounters_.wallCollisions == kWallHitsAchievementCount) {
+        Achievements::Instance().UnlockAchievement(kWallHitsAchievement);
+    }
 }
 
 void GameManager::DisplayAds(bool displayAds) {

@@ -17,6 +17,7 @@
 #include "platform/engine/core/single_instance.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
+#include "run/device_counters.h"
 #include "run/game_over_result.h"
 #include "run/run_collaborators.h"
 
@@ -102,6 +103,8 @@ private:
     // The high score and wall hits the stored record holds (as loaded, or as last written).
     int storedHighScore_ = 0;
     int storedWallCollisions_ = 0;
+    // The wall hits and the games since the last advert, counted for the device across courses.
+    DeviceCounters deviceCounters_;
     // Whether this course's high score goes to the leaderboard and is taken back from it.
     bool reportsToLeaderboard = true;
     // The popup's result line, told each run's score and whether it beat the best it began with.

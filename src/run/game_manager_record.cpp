@@ -54,10 +54,12 @@ void GameManager::LoadProgressRecord() {
     }
     storedHighScore_ = highScore;
     storedWallCollisions_ = wallCollisions;
+    deviceCounters_.Load(wallCollisions, gameCount);
 }
 
 void GameManager::WriteProgressRecord() {
     gameCount = WrappingIncrement(gameCount);
+    deviceCounters_.gameCount = WrappingIncrement(deviceCounters_.gameCount);
     StoreProgressRecord();
 }
 
@@ -75,6 +77,7 @@ void GameManager::StoreProgressRecord() {
     PlayerPrefs::SetInt(keys.wallCollisions, wallCollisions);
     Protect(highScore, gameCount, wallCollisions);
     PlayerPrefs::SetString(keys.digest, recordDigest_);
+    deviceCounters_.Store();
     storedHighScore_ = highScore;
     storedWallCollisions_ = wallCollisions;
 }

@@ -13,6 +13,11 @@
 #include "platform/engine/storage/player_prefs.h"
 #include "platform/engine/physics/rigidbody2d.h"
 #include "platform/engine/ui/text_label.h"
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/read_text.h"
 #include "support/record_digest.h"
 #include "support/run_scene.h"
 
@@ -171,6 +176,43 @@ TEST_F(GameManagerTest, TheHundredthWallHitEverRecordedUnlocksItsAchievementOnce
     EXPECT_EQ(unlocked, (Lines{"No, no, Goo up, stupid"}));
     manager().IncrementWallCollisions();  // 101
     EXPECT_EQ(unlocked.size(), 1u);
+}
+
+TEST_F(GameManagerTest, WallHitsAndTheGamesBeforeAnAdvertCountForTheDeviceAcrossCourses) {
+    support::StoreRecord(0, 3, 60);  // Classic: three games, 60 wall hits
+    Launch();
+    for (int i = 0; i < 39; ++i) manager().IncrementWallCollisions();
+    manager().StartGame();
+    manager().EndGame();
+    run().Seconds(1.5);
+    EXPECT_TRUE(run().services.gameServices().unlocked.empty());
+
+    // Calm keeps a record of its own, but the wall hits and the games go on from Classic's.
+    nlohmann::json calm = nlohmann::json::parse(support::ReadText(support::kSmallRun));
+    for (auto& object : calm["objects"]) {
+        if (object["name"] == "GameManager") object["components"][0]["recordKeyPrefix"] = "SploofCalm";
+    }
+    const std::string file = support::UniqueTempPath("calm_run.json");
+    std::ofstream(file) << calm.dump();
+    run_.reset();
+    Debug::StartCapture();
+    run_.emplace(file);
+    run_->Seconds(1.0);
+    manager().IncrementWallCollisions();  // the device's 100th
+    EXPECT_EQ(run().services.gameServices().unlocked, (Lines{"No, no, Goo up, stupid"}));
+    for (int i = 0; i < 2; ++i) {  // the device's fifth and sixth games
+        manager().StartGame();
+        manager().EndGame();
+        run().Seconds(1.5);
+    }
+    EXPECT_EQ(std::count(Debug::Captured().begin(), Debug::Captured().end(), "Showing an ineterstital Ad."), 1);
+
+    EXPECT_EQ(PlayerPrefs::GetInt("SploofCalm.wallCollisions"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("SploofCalm.gameCount"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("Sploof.wallCollisions"), 99);
+    EXPECT_EQ(PlayerPrefs::GetInt("Sploof.gameCount"), 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("SploofDevice.wallCollisions"), 100);
+    EXPECT_EQ(PlayerPrefs::GetInt("SploofDevice.gameCount"), 0);  // set back with the advert
 }
 
 TEST_F(GameManagerTest, EndGameWritesReportsLogsPausesAndShowsThePopupASecondLater) {

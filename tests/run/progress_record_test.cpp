@@ -196,7 +196,10 @@ TEST_F(ProgressRecordTest, TheRecordIsKeptInTheStoreFileUnderItsKeys) {
     EXPECT_EQ(file, (nlohmann::json{{"Sploof.highScore", 1},
                                     {"Sploof.gameCount", 1},
                                     {"Sploof.wallCollisions", 0},
-                                    {"Sploof.GameString", support::RecordDigest(1, 1, 0)}}));
+                                    {"Sploof.GameString", support::RecordDigest(1, 1, 0)},
+                                    // beside the record: the counters kept for the device
+                                    {"SploofDevice.gameCount", 1},
+                                    {"SploofDevice.wallCollisions", 0}}));
     PlayerPrefs::Close();
     std::filesystem::remove_all(dir);
 }
