@@ -34,7 +34,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/storage/player_prefs.h"
 #include "platform/gameservices/local/local_game_services_client.h"
-#include "platform/gameservices/local/services_frame_system.h"
+#include "platform/localclient/services_frame_system.h"
 #include "run/game_manager.h"
 
 namespace {
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::Open(folder);
     engine::Scene scene;
     auto client = std::make_shared<gameservices::LocalGameServicesClient>(folder, [] { return std::string("2026-12-23"); });
-    scene.AddSystem<gameservices::ServicesFrameSystem>(std::vector<std::shared_ptr<gameservices::FrameDriven>>{client});
+    scene.AddSystem<localclient::ServicesFrameSystem>(std::vector<std::shared_ptr<localclient::FrameDriven>>{client});
     client->Initialize();
     for (int i = 0; i < 60 && !client->IsInitialized(); ++i) scene.Frame(kFrameSeconds);
     if (!client->IsInitialized()) return Fail("the local player never signed in");

@@ -31,8 +31,8 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_error.h"
 #include "platform/engine/scenefile/scene_loader.h"
-#include "platform/gameservices/local/json_data_file.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/localclient/json_data_file.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 
 namespace app {
 namespace {
@@ -100,7 +100,7 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
         scenePath = assets / "scenes" / "title.json";
     }
     // The service clients read their files now; what they would change waits for the scene.
-    gameservices::JsonDataFile::HoldWrites();
+    localclient::JsonDataFile::HoldWrites();
     InstallLocalServices(app.scene(), dataFolder);
     try {
         engine::SceneLoader::Load(app.scene(), scenePath);
@@ -114,23 +114,23 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
         if (hooks.loaded) hooks.loaded(app.scene());
     } catch (const engine::SceneError& error) {
         std::fprintf(stderr, "sploof: %s\n", error.what());
-        gameservices::JsonDataFile::DropHeldWrites();
+        localclient::JsonDataFile::DropHeldWrites();
         return 1;
     } catch (const engine::InputScriptError& error) {
         std::fprintf(stderr, "sploof: %s\n", error.what());
-        gameservices::JsonDataFile::DropHeldWrites();
+        localclient::JsonDataFile::DropHeldWrites();
         return 1;
     }
     // Only a launch that got this far changes the player's files: a damaged prefs.json or
     // service file is set aside and rewritten with its usable entries now, before the first frame.
     engine::PlayerPrefs::Save();
-    gameservices::JsonDataFile::ReleaseWrites();
+    localclient::JsonDataFile::ReleaseWrites();
     try {
         return app.Run();
     } catch (const engine::SceneError& error) {  // a template that cannot be cloned mid-game
         std::fprintf(stderr, "sploof: %s\n", error.what());
         engine::PlayerPrefs::Save();
-        gameservices::MobileServicesRuntime::Flush();
+        mobileservices::MobileServicesRuntime::Flush();
         return 1;
     }
 }
@@ -185,7 +185,7 @@ int RunLogged(const Options& options, const ProgramHooks& hooks) {
     };
     settings.quit = [] {
         engine::PlayerPrefs::Save();
-        gameservices::MobileServicesRuntime::Flush();
+        mobileservices::MobileServicesRuntime::Flush();
     };
     return OpenAndRun(options, std::move(settings), dataFolder, hooks);
 }

@@ -42,6 +42,11 @@ ALLOWED = [
 # (room, a room it must not include, why): dependencies that run one way.
 REFUSED = [
     ("run/", "course/", "the run reaches the course through run/run_collaborators.h"),
+    ("platform/ads/", "platform/gameservices/", "what the local clients share is in platform/localclient/"),
+    ("platform/gameservices/", "platform/ads/", "what the local clients share is in platform/localclient/; "
+     "platform/mobileservices/ hosts both clients"),
+    ("platform/localclient/", "platform/ads/", "platform/localclient/ is what the clients are built on"),
+    ("platform/localclient/", "platform/gameservices/", "platform/localclient/ is what the clients are built on"),
 ]
 
 

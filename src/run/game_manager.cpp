@@ -6,7 +6,7 @@
 #include "anim/yield_utility.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/transform.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "run/audio_manager.h"
 #include "run/counter.h"
 #include "services/achievements.h"
@@ -16,7 +16,7 @@
 namespace SploofGame {
 
 using engine::Debug;
-using gameservices::MobileServicesRuntime;
+using mobileservices::MobileServicesRuntime;
 
 ENGINE_REGISTER_COMPONENT(SploofGame::GameManager, "GameManager")
 

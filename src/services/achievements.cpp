@@ -2,9 +2,9 @@
 
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 
-using gameservices::MobileServicesRuntime;
+using mobileservices::MobileServicesRuntime;
 
 ENGINE_REGISTER_COMPONENT(Achievements, "Achievements")
 

@@ -4,9 +4,9 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/object.h"
 #include "platform/engine/scenefile/scene_methods.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 
-using gameservices::MobileServicesRuntime;
+using mobileservices::MobileServicesRuntime;
 
 ENGINE_REGISTER_COMPONENT(Friends, "Friends")
 ENGINE_REGISTER_METHOD(Friends, "LoadFriends", &Friends::LoadFriends)

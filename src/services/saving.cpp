@@ -3,7 +3,7 @@
 #include "platform/crypto/hex.h"
 #include "platform/crypto/md5.h"
 #include "platform/engine/core/debug_log.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "platform/nrbf/nrbf_stream.h"
 
 using engine::Debug;
@@ -11,7 +11,7 @@ using gameservices::ConflictChoice;
 using gameservices::SavedGame;
 
 namespace {
-gameservices::SavedGamesClient& Client() { return gameservices::MobileServicesRuntime::GameServices().SavedGames(); }
+gameservices::SavedGamesClient& Client() { return mobileservices::MobileServicesRuntime::GameServices().SavedGames(); }
 
 gameservices::SavedGamesClient::WriteCallback LogWriteResult(Saving::WriteDone onComplete) {
     return [onComplete = std::move(onComplete)](const std::optional<SavedGame>&, const std::string& error) {

@@ -7,7 +7,7 @@
 #include "fakes/recording_ads_client.h"
 #include "fakes/recording_game_services.h"
 #include "platform/ads/unavailable_ads_client.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "platform/gameservices/unavailable_game_services_client.h"
 
 namespace fakes {
@@ -15,10 +15,10 @@ namespace fakes {
 class InstalledServices {
 public:
     InstalledServices() {
-        gameservices::MobileServicesRuntime::InstallClients(gameServices_, ads_);
+        mobileservices::MobileServicesRuntime::InstallClients(gameServices_, ads_);
     }
     ~InstalledServices() {
-        gameservices::MobileServicesRuntime::InstallClients(
+        mobileservices::MobileServicesRuntime::InstallClients(
             std::make_shared<gameservices::UnavailableGameServicesClient>(),
             std::make_shared<ads::UnavailableAdsClient>());
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/gameservices/game_services_client.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 
 namespace fakes {
 

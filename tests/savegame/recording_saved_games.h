@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fakes/recording_game_services.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "platform/gameservices/saved_games_client.h"
 #include "platform/gameservices/unavailable_game_services_client.h"
 
@@ -112,9 +112,9 @@ public:
 /// Hosts a GameServicesWithSavedGames in the runtime for one test.
 class InstalledSavedGames {
 public:
-    InstalledSavedGames() { gameservices::MobileServicesRuntime::InstallClients(client_, nullptr); }
+    InstalledSavedGames() { mobileservices::MobileServicesRuntime::InstallClients(client_, nullptr); }
     ~InstalledSavedGames() {
-        gameservices::MobileServicesRuntime::InstallClients(
+        mobileservices::MobileServicesRuntime::InstallClients(
             std::make_shared<gameservices::UnavailableGameServicesClient>(), nullptr);
     }
     InstalledSavedGames(const InstalledSavedGames&) = delete;

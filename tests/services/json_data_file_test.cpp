@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/engine/core/debug_log.h"
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 #include "services/local_services_fixture.h"
 #include "support/failing_writes.h"
 
 namespace {
 
-using gameservices::JsonDataFile;
+using localclient::JsonDataFile;
 using services_test::fs::path;
 using services_test::ReadText;
 using services_test::WriteText;

@@ -49,7 +49,7 @@ Bytes DataFor(std::int64_t n) {
     gameservices::LocalLeaderboards boards(services);
     gameservices::LocalAchievements achievements(services);
     ads::LocalAdsClient ads(services.parent_path());
-    gameservices::MainThreadQueue queue;
+    localclient::MainThreadQueue queue;
     gameservices::LocalSavedGames games(services, "writer", queue, [] { return true; });
     std::optional<SavedGame> open;
     games.OpenWithAutomaticConflictResolution(kGame, [&](const auto& game, const std::string&) { open = game; });

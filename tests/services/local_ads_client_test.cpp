@@ -99,7 +99,7 @@ TEST_F(LocalAdsTest, AnInterstitialShownWhenItsSceneEndsCountsAsClosed) {
     Frames(1);
     ASSERT_NE(ads_->screen(), nullptr);
     scene_ = std::make_unique<engine::Scene>();
-    scene_->AddSystem<gameservices::ServicesFrameSystem>(std::vector<std::shared_ptr<gameservices::FrameDriven>>{ads_});
+    scene_->AddSystem<localclient::ServicesFrameSystem>(std::vector<std::shared_ptr<localclient::FrameDriven>>{ads_});
     Frames(2);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(engine::BackButton::Press());

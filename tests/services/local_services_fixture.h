@@ -21,8 +21,8 @@
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/ui_input_system.h"
 #include "platform/gameservices/local/local_game_services_client.h"
-#include "platform/gameservices/local/services_frame_system.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/localclient/services_frame_system.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "platform/gameservices/unavailable_game_services_client.h"
 #include "support/read_text.h"
 
@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
-        gameservices::MobileServicesRuntime::InstallClients(
+        mobileservices::MobileServicesRuntime::InstallClients(
             std::make_shared<gameservices::UnavailableGameServicesClient>(), std::make_shared<ads::UnavailableAdsClient>());
         engine::Debug::StopCapture();
     }
@@ -72,7 +72,7 @@ protected:
     /// have gone (and so written what they held).
     void Restart() {
         scene_.reset();
-        gameservices::MobileServicesRuntime::InstallClients(
+        mobileservices::MobileServicesRuntime::InstallClients(
             std::make_shared<gameservices::UnavailableGameServicesClient>(), std::make_shared<ads::UnavailableAdsClient>());
         games_.reset();
         ads_.reset();
@@ -81,8 +81,8 @@ protected:
         scene_->AddSystem<engine::UiInputSystem>();
         games_ = std::make_shared<gameservices::LocalGameServicesClient>(folder_.path(), [] { return std::string("2026-12-23"); });
         ads_ = std::make_shared<ads::LocalAdsClient>(folder_.path());
-        gameservices::MobileServicesRuntime::InstallClients(games_, ads_);
-        scene_->AddSystem<gameservices::ServicesFrameSystem>(std::vector<std::shared_ptr<gameservices::FrameDriven>>{games_, ads_});
+        mobileservices::MobileServicesRuntime::InstallClients(games_, ads_);
+        scene_->AddSystem<localclient::ServicesFrameSystem>(std::vector<std::shared_ptr<localclient::FrameDriven>>{games_, ads_});
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) scene_->Frame(kFrame);

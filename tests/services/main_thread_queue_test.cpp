@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/engine/core/scene.h"
-#include "platform/gameservices/local/main_thread_queue.h"
+#include "platform/localclient/main_thread_queue.h"
 
 namespace {
 
 TEST(MainThreadQueueTest, DueWorkRunsInPostedOrderAndWorkPostedWhileRunningWaitsItsTurn) {
     engine::Scene scene;
     const engine::Scene::CurrentScope current(scene);  // posts are stamped with its frame, 0
-    gameservices::MainThreadQueue queue;
+    localclient::MainThreadQueue queue;
     std::string ran;
     constexpr double kFrame = 0.016;
     queue.Post([&] { ran += 'a'; }, 0.04);

@@ -9,12 +9,12 @@
 
 #include "app/program.h"
 #include "platform/engine/core/application.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "services/local_services_fixture.h"
 
 namespace {
 
-using gameservices::MobileServicesRuntime;
+using mobileservices::MobileServicesRuntime;
 using Json = nlohmann::json;
 
 constexpr std::int64_t kScore = 987654;

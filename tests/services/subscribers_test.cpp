@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/gameservices/local/subscribers.h"
+#include "platform/localclient/subscribers.h"
 
 namespace {
 
-using Handlers = gameservices::Subscribers<std::function<void(char)>>;
+using Handlers = localclient::Subscribers<std::function<void(char)>>;
 
 TEST(SubscribersTest, ARaiseCallsTheHandlersHeldThenWhileTheyAreStillSubscribed) {
     Handlers handlers;

@@ -4,12 +4,12 @@
 
 #include "app/local_services.h"
 #include "platform/ads/unavailable_ads_client.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "platform/gameservices/unavailable_game_services_client.h"
 
 namespace savegame {
 
-using gameservices::MobileServicesRuntime;
+using mobileservices::MobileServicesRuntime;
 
 LocalSession::LocalSession(const std::filesystem::path& dataDir) { app::InstallLocalServices(scene_, dataDir); }
 

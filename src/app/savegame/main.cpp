@@ -25,7 +25,7 @@
 #include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/storage/atomic_file.h"
 #include "platform/engine/storage/folder_lock.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "services/saving.h"
 
 namespace {
@@ -158,7 +158,7 @@ int Show(savegame::LocalSession& session) {
     if (!game) return 1;
     std::optional<std::vector<std::uint8_t>> bytes;
     std::string error;
-    gameservices::MobileServicesRuntime::GameServices().SavedGames().ReadData(
+    mobileservices::MobileServicesRuntime::GameServices().SavedGames().ReadData(
         *game, [&](const std::optional<SavedGame>&, std::span<const std::uint8_t> data, const std::string& readError) {
             bytes.emplace(data.begin(), data.end());
             error = readError;

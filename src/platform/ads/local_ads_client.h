@@ -15,10 +15,10 @@
 
 #include "platform/ads/ads_client.h"
 #include "platform/engine/ui/modal_overlay.h"
-#include "platform/gameservices/local/frame_driven.h"
-#include "platform/gameservices/local/json_data_file.h"
-#include "platform/gameservices/local/main_thread_queue.h"
-#include "platform/gameservices/local/subscribers.h"
+#include "platform/localclient/frame_driven.h"
+#include "platform/localclient/json_data_file.h"
+#include "platform/localclient/main_thread_queue.h"
+#include "platform/localclient/subscribers.h"
 
 namespace engine {
 class Image;
@@ -27,7 +27,7 @@ class TextLabel;
 
 namespace ads {
 
-class LocalAdsClient final : public AdsClient, public gameservices::FrameDriven {
+class LocalAdsClient final : public AdsClient, public localclient::FrameDriven {
 public:
     static constexpr double kLoadSeconds = 5.0;
     static constexpr double kCountdownSeconds = 5.0;
@@ -63,11 +63,11 @@ private:
     void Close();
     void StoreConsent(bool granted);
 
-    gameservices::JsonDataFile file_;
+    localclient::JsonDataFile file_;
     std::string text_;  // the file's document, reused from one write to the next
     std::optional<bool> consent_;
-    gameservices::MainThreadQueue queue_;
-    gameservices::Subscribers<InterstitialCompletedHandler> handlers_;
+    localclient::MainThreadQueue queue_;
+    localclient::Subscribers<InterstitialCompletedHandler> handlers_;
     State state_ = State::Loading;
     double loadLeft_ = kLoadSeconds;
     double countdownLeft_ = 0.0;

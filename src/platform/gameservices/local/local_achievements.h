@@ -2,7 +2,7 @@
 // the configuration (by its service id), whether it is hidden, revealed or unlocked, its
 // progress in percent and the date it was unlocked. An achievement that the file does not name
 // starts as the configuration says (hidden or revealed, no progress). A change is written in
-// the background (JsonDataFile::SaveInBackground); Get sees it at once.
+// the background (localclient::JsonDataFile::SaveInBackground); Get sees it at once.
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/gameservices/game_services_settings.h"
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 
 namespace gameservices {
 
@@ -35,7 +35,7 @@ public:
     /// Raises the progress (0..100; never lowers it). Reaching 100 unlocks: true then.
     bool SetProgress(const ServiceId& achievement, double percent, const std::string& date);
 
-    /// Once a frame: see JsonDataFile::Poll.
+    /// Once a frame: see localclient::JsonDataFile::Poll.
     void Poll(std::chrono::steady_clock::time_point now) { file_.Poll(now); }
     /// Waits for the last write; false when it failed.
     bool Flush() { return file_.Flush(); }
@@ -53,7 +53,7 @@ private:
     void Serialize();
     void Save();
 
-    JsonDataFile file_;
+    localclient::JsonDataFile file_;
     // Every achievement of the configuration (made at the start, so that a change allocates
     // nothing) and any other that the file names.
     std::map<std::string, Entry, std::less<>> records_;

@@ -20,17 +20,17 @@
 #include "platform/engine/ui/modal_overlay.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
-#include "platform/gameservices/local/frame_driven.h"
+#include "platform/localclient/frame_driven.h"
 #include "platform/gameservices/local/local_achievements.h"
 #include "platform/gameservices/local/local_leaderboards.h"
 #include "platform/gameservices/local/local_saved_games.h"
 #include "platform/gameservices/local/local_settings.h"
-#include "platform/gameservices/local/main_thread_queue.h"
-#include "platform/gameservices/local/subscribers.h"
+#include "platform/localclient/main_thread_queue.h"
+#include "platform/localclient/subscribers.h"
 
 namespace gameservices {
 
-class LocalGameServicesClient final : public GameServicesClient, public FrameDriven {
+class LocalGameServicesClient final : public GameServicesClient, public localclient::FrameDriven {
 public:
     static constexpr double kToastSeconds = 3.0;
     /// Root names of the screens in the scene.
@@ -99,10 +99,10 @@ private:
     LocalSettings settings_;
     LocalLeaderboards leaderboards_;
     LocalAchievements achievements_;
-    MainThreadQueue queue_;
+    localclient::MainThreadQueue queue_;
     std::vector<ScoreAnswer> scoreAnswers_;  // oldest first
     LocalSavedGames savedGames_;
-    Subscribers<SignInSucceededHandler> signInHandlers_;
+    localclient::Subscribers<SignInSucceededHandler> signInHandlers_;
     bool signedIn_ = false;
     bool signingIn_ = false;
     // Each sign-in has its own number, so that a sign-in that a sign-out overtook is dropped.

@@ -1,7 +1,7 @@
 // The local leaderboards, <dataDir>/services/leaderboards.json: for each leaderboard of the
 // configuration (by its service id), every player's best score with the player's name and the
 // date it was reached. Higher scores are better; a tie keeps the earlier entry ahead. A change
-// is written in the background (JsonDataFile::SaveInBackground); Find and Ranked see it at once.
+// is written in the background (localclient::JsonDataFile::SaveInBackground); Find and Ranked see it at once.
 #pragma once
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 
 namespace gameservices {
 
@@ -35,7 +35,7 @@ public:
     /// The entries, best first.
     std::vector<LeaderboardEntry> Ranked(std::string_view leaderboardId) const;
 
-    /// Once a frame: see JsonDataFile::Poll.
+    /// Once a frame: see localclient::JsonDataFile::Poll.
     void Poll(std::chrono::steady_clock::time_point now) { file_.Poll(now); }
     /// Waits for the last write; false when it failed.
     bool Flush() { return file_.Flush(); }
@@ -51,7 +51,7 @@ private:
     void Serialize();
     void Save();
 
-    JsonDataFile file_;
+    localclient::JsonDataFile file_;
     // Every leaderboard of the configuration (made at the start with room for a few players,
     // so that a report allocates nothing) and any other that the file names.
     std::map<std::string, Board, std::less<>> boards_;

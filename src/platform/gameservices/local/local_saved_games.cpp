@@ -9,7 +9,7 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/storage/atomic_file.h"
 #include "platform/engine/storage/file_reading.h"
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 
 namespace gameservices {
 namespace {
@@ -223,12 +223,12 @@ private:
 
     fs::path folder_;
     std::string name_;
-    JsonDataFile meta_;
+    localclient::JsonDataFile meta_;
 };
 
 }  // namespace
 
-LocalSavedGames::LocalSavedGames(const fs::path& servicesFolder, std::string device, MainThreadQueue& queue,
+LocalSavedGames::LocalSavedGames(const fs::path& servicesFolder, std::string device, localclient::MainThreadQueue& queue,
                                  std::function<bool()> signedIn)
     : folder_(servicesFolder / "saved_games"), device_(std::move(device)), queue_(queue), signedIn_(std::move(signedIn)) {}
 

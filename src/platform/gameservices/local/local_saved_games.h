@@ -17,14 +17,14 @@
 #include <map>
 #include <string>
 
-#include "platform/gameservices/local/main_thread_queue.h"
+#include "platform/localclient/main_thread_queue.h"
 #include "platform/gameservices/saved_games_client.h"
 
 namespace gameservices {
 
 class LocalSavedGames final : public SavedGamesClient {
 public:
-    LocalSavedGames(const std::filesystem::path& servicesFolder, std::string device, MainThreadQueue& queue,
+    LocalSavedGames(const std::filesystem::path& servicesFolder, std::string device, localclient::MainThreadQueue& queue,
                     std::function<bool()> signedIn);
 
     void OpenWithAutomaticConflictResolution(std::string_view name, OpenCallback callback) override;
@@ -54,7 +54,7 @@ private:
 
     std::filesystem::path folder_;
     std::string device_;
-    MainThreadQueue& queue_;
+    localclient::MainThreadQueue& queue_;
     std::function<bool()> signedIn_;
     std::map<std::string, std::uint64_t> open_;  // name -> the open session of its valid handles
     std::uint64_t lastSession_ = 0;

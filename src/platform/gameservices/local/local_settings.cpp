@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 
 namespace gameservices {
 namespace {
@@ -79,7 +79,7 @@ private:
 }  // namespace
 
 LocalSettings LocalSettings::Load(const std::filesystem::path& servicesFolder) {
-    JsonDataFile file(servicesFolder / "settings.json");
+    localclient::JsonDataFile file(servicesFolder / "settings.json");
     LocalSettings settings;
     const Json document = file.LoadObject();
     if (document.is_null()) {

@@ -1,12 +1,12 @@
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 
 #include "platform/ads/unavailable_ads_client.h"
 #include "platform/gameservices/unavailable_game_services_client.h"
 
-namespace gameservices {
+namespace mobileservices {
 namespace {
 struct Hosted {
-    std::shared_ptr<GameServicesClient> gameServices = std::make_shared<UnavailableGameServicesClient>();
+    std::shared_ptr<gameservices::GameServicesClient> gameServices = std::make_shared<gameservices::UnavailableGameServicesClient>();
     std::shared_ptr<ads::AdsClient> ads = std::make_shared<ads::UnavailableAdsClient>();
     bool initialized = false;
 };
@@ -24,11 +24,11 @@ void MobileServicesRuntime::Initialize() {
     Runtime().gameServices->Initialize();
 }
 
-GameServicesClient& MobileServicesRuntime::GameServices() { return *Runtime().gameServices; }
+gameservices::GameServicesClient& MobileServicesRuntime::GameServices() { return *Runtime().gameServices; }
 
 ads::AdsClient& MobileServicesRuntime::Ads() { return *Runtime().ads; }
 
-void MobileServicesRuntime::InstallClients(std::shared_ptr<GameServicesClient> gameServices,
+void MobileServicesRuntime::InstallClients(std::shared_ptr<gameservices::GameServicesClient> gameServices,
                                            std::shared_ptr<ads::AdsClient> ads) {
     Hosted& hosted = Runtime();
     if (gameServices) hosted.gameServices = std::move(gameServices);
@@ -41,4 +41,4 @@ void MobileServicesRuntime::Flush() {
     Runtime().ads->Flush();
 }
 
-}  // namespace gameservices
+}  // namespace mobileservices

@@ -1,4 +1,4 @@
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "platform/engine/storage/file_reading.h"
 #include "platform/engine/storage/set_aside.h"
 
-namespace gameservices {
+namespace localclient {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +251,4 @@ void JsonDataFile::DropHeldWrites() {
     registry.held.clear();
 }
 
-}  // namespace gameservices
+}  // namespace localclient

@@ -29,7 +29,7 @@ namespace engine {
 class BackgroundWriter;
 }
 
-namespace gameservices {
+namespace localclient {
 
 class JsonDataFile {
 public:
@@ -93,4 +93,4 @@ private:
     std::chrono::steady_clock::time_point retryAt_{};
 };
 
-}  // namespace gameservices
+}  // namespace localclient

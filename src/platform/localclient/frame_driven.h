@@ -7,7 +7,7 @@ namespace engine {
 class Scene;
 }
 
-namespace gameservices {
+namespace localclient {
 
 class FrameDriven {
 public:
@@ -16,4 +16,4 @@ public:
     virtual void BeginFrame(engine::Scene& scene, double seconds) = 0;
 };
 
-}  // namespace gameservices
+}  // namespace localclient

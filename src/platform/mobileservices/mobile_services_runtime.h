@@ -8,7 +8,7 @@
 #include "platform/ads/ads_client.h"
 #include "platform/gameservices/game_services_client.h"
 
-namespace gameservices {
+namespace mobileservices {
 
 class MobileServicesRuntime {
 public:
@@ -17,16 +17,16 @@ public:
     /// signs a player in) and marks the runtime initialised.
     static void Initialize();
 
-    static GameServicesClient& GameServices();
+    static gameservices::GameServicesClient& GameServices();
     static ads::AdsClient& Ads();
 
     /// Hosts these clients from now on (a null one keeps the current one); the runtime is
     /// not initialised again until Initialize.
-    static void InstallClients(std::shared_ptr<GameServicesClient> gameServices,
+    static void InstallClients(std::shared_ptr<gameservices::GameServicesClient> gameServices,
                                std::shared_ptr<ads::AdsClient> ads);
 
     /// Flushes both hosted clients: what they write in the background is on the disk after it.
     static void Flush();
 };
 
-}  // namespace gameservices
+}  // namespace mobileservices

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-namespace gameservices {
+namespace localclient {
 
 template <typename Handler>
 class Subscribers {
@@ -38,4 +38,4 @@ private:
     Token lastToken_ = 0;
 };
 
-}  // namespace gameservices
+}  // namespace localclient

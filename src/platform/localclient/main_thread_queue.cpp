@@ -1,11 +1,11 @@
-#include "platform/gameservices/local/main_thread_queue.h"
+#include "platform/localclient/main_thread_queue.h"
 
 #include <iterator>
 #include <utility>
 
 #include "platform/engine/core/time.h"
 
-namespace gameservices {
+namespace localclient {
 namespace {
 // More than a client has waiting at once in play (a sign-in, a score load, an event or two).
 constexpr std::size_t kRoom = 8;
@@ -39,4 +39,4 @@ void MainThreadQueue::RunFrame(std::int64_t frame, double seconds) {
     entries_.swap(waiting_);
 }
 
-}  // namespace gameservices
+}  // namespace localclient

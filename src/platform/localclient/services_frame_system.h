@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/engine/core/scene.h"
-#include "platform/gameservices/local/frame_driven.h"
+#include "platform/localclient/frame_driven.h"
 
-namespace gameservices {
+namespace localclient {
 
 class ServicesFrameSystem : public engine::SceneSystem {
 public:
@@ -23,4 +23,4 @@ private:
     std::vector<std::shared_ptr<FrameDriven>> clients_;
 };
 
-}  // namespace gameservices
+}  // namespace localclient

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace gameservices {
+namespace localclient {
 
 class MainThreadQueue {
 public:
@@ -37,4 +37,4 @@ private:
     double now_ = 0.0;
 };
 
-}  // namespace gameservices
+}  // namespace localclient
