@@ -13,8 +13,8 @@
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/time.h"
 #include "platform/gameservices/local/local_game_services_client.h"
-#include "platform/gameservices/local/services_frame_system.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/localclient/services_frame_system.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "services/achievements.h"
 #include "support/record_digest.h"
 #include "support/run_program.h"
@@ -87,8 +87,8 @@ TEST_F(TurnsTest, AnAchievementsToastDuringARunKeepsClearOfTheScoreAndThePauseBu
     const support::TempFolder data("turns-toast");
     support::ShippedCourse course;
     auto games = std::make_shared<gameservices::LocalGameServicesClient>(data.path());
-    gameservices::MobileServicesRuntime::InstallClients(games, std::make_shared<ads::UnavailableAdsClient>());
-    course.scene.AddSystem<gameservices::ServicesFrameSystem>(std::vector<std::shared_ptr<gameservices::FrameDriven>>{games});
+    mobileservices::MobileServicesRuntime::InstallClients(games, std::make_shared<ads::UnavailableAdsClient>());
+    course.scene.AddSystem<localclient::ServicesFrameSystem>(std::vector<std::shared_ptr<localclient::FrameDriven>>{games});
     games->Initialize();
     ASSERT_TRUE(course.PlayWhenShown());
     ASSERT_TRUE(games->IsInitialized());
