@@ -301,6 +301,11 @@ private:
         const Player& player = SignedIn();
         const json body = Body(request_);
         const std::int64_t score = IntegerField(body, "score");
+        std::optional<std::int64_t> runCounter;
+        if (Field(body, "runCounter")) {
+            runCounter = IntegerField(body, "runCounter");
+            if (*runCounter < 0) Fail(400, "bad_request", "\"runCounter\" must not be negative");
+        }
         const std::string replayText = StringField(body, "replay", false);
         if (replayText.empty()) Fail(400, "replay_missing", "a score is reported with its run's replay");
         if (replayText.size() > (settings_.maxReplayBytes + 2) / 3 * 4) Fail(413, "too_large", "the replay is too large");
@@ -314,7 +319,7 @@ private:
             r.headers.push_back({"Retry-After", "60"});
             return r;
         }
-        Submission s = store_.Submit(player.id, std::string(board.id), score, *replay, key);
+        Submission s = store_.Submit(player.id, std::string(board.id), score, *replay, key, runCounter);
         if (s.keyReused) Fail(422, "idempotency_key_reused", "this Idempotency-Key was used for another replay");
         const auto wait = std::chrono::milliseconds(
             QueryInteger(request_, "wait", static_cast<int>(settings_.verifyWait.count() / 1000), 0, 30) * 1000);

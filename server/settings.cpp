@@ -53,6 +53,7 @@ ServerSettings LoadSettings(const std::string& path) {
     Read(j, "gameArguments", s.verifier.extraArguments);
     Read(j, "verifyWorkers", s.verifier.workers);
     Read(j, "verifyDirectory", s.verifier.workDirectory);
+    Read(j, "boardCourses", s.verifier.boardCourses);
     int cpu = static_cast<int>(s.verifier.caps.cpu.count());
     Read(j, "verifyCpuSeconds", cpu);
     s.verifier.caps.cpu = std::chrono::seconds(cpu);

@@ -44,8 +44,8 @@ const std::vector<PreparedStatement> kStatements = {
      "SELECT p.id, p.public_id, p.name, p.friend_code FROM friends f JOIN players p ON p.id = f.friend_id "
      "WHERE f.player_id = $1 ORDER BY p.name, p.public_id"},
     {"submit",
-     "WITH made AS (INSERT INTO submissions (player_id, board, claimed_score, replay, replay_sha256, idempotency_key) "
-     "VALUES ($1, $2, $3, $4, $5, NULLIF($6, '')) ON CONFLICT DO NOTHING RETURNING id), "
+     "WITH made AS (INSERT INTO submissions (player_id, board, claimed_score, replay, replay_sha256, idempotency_key, "
+     "run_counter) VALUES ($1, $2, $3, $4, $5, NULLIF($6, ''), NULLIF($7, -1)) ON CONFLICT DO NOTHING RETURNING id), "
      "job AS (INSERT INTO verification_jobs (submission_id) SELECT id FROM made) "
      "SELECT id FROM made"},
     {"earlier_submission",
@@ -244,11 +244,13 @@ std::vector<Player> Store::Friends(std::int64_t playerId) {
 }
 
 Submission Store::Submit(std::int64_t playerId, const std::string& board, std::int64_t claimedScore,
-                         const std::string& replay, const std::string& idempotencyKey) {
+                         const std::string& replay, const std::string& idempotencyKey,
+                         std::optional<std::int64_t> runCounter) {
     const std::string digest = Sha256(replay);
     return database_.Transact([&](pqxx::work& tx) {
         const pqxx::result made =
-            tx.exec_prepared("submit", playerId, board, claimedScore, Bytes(replay), Bytes(digest), idempotencyKey);
+            tx.exec_prepared("submit", playerId, board, claimedScore, Bytes(replay), Bytes(digest), idempotencyKey,
+                             runCounter.value_or(-1));
         if (!made.empty()) {
             Submission s;
             s.id = made[0][0].as<std::int64_t>();

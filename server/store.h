@@ -94,8 +94,11 @@ public:
     bool RemoveFriend(std::int64_t playerId, const std::string& friendPublicId);
     std::vector<Player> Friends(std::int64_t playerId);
 
+    /// `runCounter`: the visit counter the game seeded the run with; absent for a run played
+    /// signed out.
     Submission Submit(std::int64_t playerId, const std::string& board, std::int64_t claimedScore,
-                      const std::string& replay, const std::string& idempotencyKey);
+                      const std::string& replay, const std::string& idempotencyKey,
+                      std::optional<std::int64_t> runCounter = std::nullopt);
     std::optional<Submission> FindSubmission(std::int64_t playerId, std::int64_t submissionId);
     std::int64_t QueuedVerifications();
 

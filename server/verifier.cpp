@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -16,11 +17,11 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kClaim =
-    "SELECT j.submission_id, s.player_id, p.public_id, s.board, s.claimed_score, s.replay "
+    "SELECT j.submission_id, s.player_id, p.public_id, s.board, s.claimed_score, s.replay, s.run_counter "
     "FROM verification_jobs j JOIN submissions s ON s.id = j.submission_id JOIN players p ON p.id = s.player_id "
     "ORDER BY j.queued_at LIMIT 1 FOR UPDATE OF j SKIP LOCKED";
 constexpr const char* kUseCounter =
-    "INSERT INTO used_run_counters (player_id, run_counter, submission_id) VALUES ($1, $2, $3) "
+    "INSERT INTO used_run_counters (player_id, run_counter, run_index, submission_id) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT DO NOTHING RETURNING 1";
 // The best score of each period the report was made in, kept only when it beats the one there.
 constexpr const char* kKeepBest =
@@ -33,6 +34,9 @@ constexpr const char* kSettle =
     "UPDATE submissions SET status = $2, reason = NULLIF($3, ''), message = NULLIF($4, ''), verified_score = $5, "
     "run_counter = $6, finished_at = now() WHERE id = $1";
 constexpr const char* kDone = "DELETE FROM verification_jobs WHERE submission_id = $1";
+
+constexpr const char* kUpdateTheGame =
+    "This score was played on another version of the game: update the game to report scores.";
 
 Verdict Refused(std::string reason, std::string message) {
     Verdict v;
@@ -66,7 +70,7 @@ std::optional<std::int64_t> IntegerOf(const json& j, const char* name) {
 }
 }  // namespace
 
-Verdict JudgeVerification(const ProcessResult& run, std::int64_t claimedScore, const std::string& playerPublicId) {
+Verdict JudgeVerification(const ProcessResult& run, const Claim& claim) {
     if (!run.started) {
         Verdict v;
         v.retryLater = true;
@@ -76,34 +80,50 @@ Verdict JudgeVerification(const ProcessResult& run, std::int64_t claimedScore, c
     if (run.timedOut || run.signal != 0)
         return Refused("replay_unverifiable", "the replay could not be played back within the server's limits");
     const auto answer = LastJsonLine(run.output);
-    if (!answer || (run.exitCode != 0 && run.exitCode != 1))
+    // The game refuses a replay of another version with one line on stderr and no answer.
+    const bool otherVersion = run.errors.find("recorded by sploof") != std::string::npos;
+    if (answer) {
+        const auto error = answer->find("error");
+        if (error != answer->end() && error->is_string() && error->get<std::string>().find("version") != std::string::npos)
+            return Refused("game_version", kUpdateTheGame);
+    }
+    if (!answer && otherVersion) return Refused("game_version", kUpdateTheGame);
+    if (!answer || (run.exitCode != 0 && run.exitCode != 1) || answer->contains("error"))
         return Refused("bad_replay", "the replay file could not be read");
     const json& a = *answer;
-    if (const auto error = a.find("error"); error != a.end() && error->is_string()) {
-        const std::string text = error->get<std::string>();
-        if (text.find("version") != std::string::npos)
-            return Refused("game_version", "This score was played on another version of the game: update the game to report scores.");
-        return Refused("bad_replay", "the replay file could not be read");
-    }
     Verdict v;
     v.verifiedScore = IntegerOf(a, "score");
     v.runCounter = IntegerOf(a, "runCounter");
+    if (!v.runCounter) v.runCounter = claim.runCounter;
+    if (const auto index = IntegerOf(a, "runIndex")) {
+        v.runIndex = *index;
+    } else if (const auto gameOvers = IntegerOf(a, "gameOvers")) {
+        v.runIndex = std::max<std::int64_t>(0, *gameOvers - 1);
+    }
     const auto reproduced = a.find("reproduced");
     if (reproduced == a.end() || !reproduced->is_boolean() || !reproduced->get<bool>() || !v.verifiedScore) {
         v.reason = "not_reproduced";
         v.message = "the replay does not play back as it was recorded";
         return v;
     }
-    if (*v.verifiedScore != claimedScore) {
+    if (*v.verifiedScore != claim.score) {
         v.reason = "score_mismatch";
         v.message = fmt::format("the replay reaches {}, not the score reported", *v.verifiedScore);
         return v;
     }
+    const auto course = a.find("course");
+    if (!claim.courses.empty() &&
+        (course == a.end() || !course->is_string() ||
+         std::find(claim.courses.begin(), claim.courses.end(), course->get<std::string>()) == claim.courses.end())) {
+        v.reason = "wrong_course";
+        v.message = "this course does not report to this leaderboard";
+        return v;
+    }
     const auto seed = IntegerOf(a, "seed");
     if (!v.runCounter || *v.runCounter < 0 || !seed ||
-        *seed != DeriveRunSeed(playerPublicId, static_cast<std::uint64_t>(*v.runCounter))) {
+        *seed != DeriveRunSeed(claim.playerPublicId, static_cast<std::uint64_t>(*v.runCounter))) {
         v.reason = "not_your_replay";
-        v.message = "this replay was not played by the player who reported it";
+        v.message = "this run was not played by the player who reported it, signed in";
         return v;
     }
     v.accepted = true;
@@ -137,10 +157,10 @@ void Verifier::Work() {
     }
 }
 
-Verdict Verifier::Verify(const std::string& replay, std::int64_t claimedScore, const std::string& playerPublicId) {
+Verdict Verifier::Verify(const std::string& replay, const Claim& claim) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::path(settings_.workDirectory) / "sploof-verify-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return JudgeVerification(ProcessResult{}, claimedScore, playerPublicId);
+    if (!mkdtemp(pattern.data())) return JudgeVerification(ProcessResult{}, claim);
     const fs::path folder = pattern;
     const fs::path file = folder / "run.replay";
     {
@@ -157,7 +177,7 @@ Verdict Verifier::Verify(const std::string& replay, std::int64_t claimedScore, c
     fs::remove_all(folder, ignored);
     if (run.started && !run.isolated && !warnedNoNamespace_.exchange(true))
         LogLine("verification: this kernel gives the verifier no network namespace; it runs with the caps only");
-    return JudgeVerification(run, claimedScore, playerPublicId);
+    return JudgeVerification(run, claim);
 }
 
 bool Verifier::SettleOne(pqxx::connection& connection) {
@@ -171,15 +191,22 @@ bool Verifier::SettleOne(pqxx::connection& connection) {
     const auto board = job[3].as<std::string>();
     const auto claimedScore = job[4].as<std::int64_t>();
     const std::string replay = pqxx::binarystring(job[5]).str();
+    Claim claim;
+    claim.score = claimedScore;
+    claim.playerPublicId = publicId;
+    if (!job[6].is_null()) claim.runCounter = job[6].as<std::int64_t>();
+    if (const auto courses = settings_.boardCourses.find(board); courses != settings_.boardCourses.end())
+        claim.courses = courses->second;
 
     const auto started = std::chrono::steady_clock::now();
-    Verdict verdict = Verify(replay, claimedScore, publicId);
+    Verdict verdict = Verify(replay, claim);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (verdict.retryLater) {
         LogLine(fmt::format("verification: the verifier could not be started for submission {}", submission));
         return false;
     }
-    if (verdict.accepted && tx.exec_params(kUseCounter, playerId, *verdict.runCounter, submission).empty()) {
+    if (verdict.accepted &&
+        tx.exec_params(kUseCounter, playerId, *verdict.runCounter, verdict.runIndex, submission).empty()) {
         verdict.accepted = false;
         verdict.reason = "replay_reused";
         verdict.message = "this run was reported before";

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +27,9 @@ struct VerifierSettings {
     int workers = 2;
     ProcessCaps caps;
     std::chrono::milliseconds idlePoll{50};
+    /// The courses (as --verify names them) whose runs each board takes; a board not named
+    /// takes any course.
+    std::map<std::string, std::vector<std::string>> boardCourses = {{"CgkIq5v7sPwREAIQAA", {"scenes/game.json"}}};
 };
 
 /// What the game said of a replay, or why it could not say.
@@ -36,11 +40,21 @@ struct Verdict {
     std::string message;
     std::optional<std::int64_t> verifiedScore;
     std::optional<std::int64_t> runCounter;
+    std::int64_t runIndex = 0;  // the run's place in its visit: game overs before it
 };
 
-/// The verdict on a replay from the game's answer to --verify, for a report of
-/// `claimedScore` by the player with `playerPublicId`.
-Verdict JudgeVerification(const ProcessResult& run, std::int64_t claimedScore, const std::string& playerPublicId);
+/// What a report claims: its score, its player, the visit counter the game seeded the run
+/// with (from the report, absent when the run was not played signed in), and the courses that
+/// report to its board (empty: any).
+struct Claim {
+    std::int64_t score = 0;
+    std::string playerPublicId;
+    std::optional<std::int64_t> runCounter;
+    std::vector<std::string> courses;
+};
+
+/// The verdict on a replay from the game's answer to --verify.
+Verdict JudgeVerification(const ProcessResult& run, const Claim& claim);
 
 class Verifier {
 public:
@@ -54,7 +68,7 @@ public:
 
 private:
     void Work();
-    Verdict Verify(const std::string& replay, std::int64_t claimedScore, const std::string& playerPublicId);
+    Verdict Verify(const std::string& replay, const Claim& claim);
 
     Database& database_;
     Metrics& metrics_;

@@ -48,8 +48,9 @@ TEST_F(ScoreReports, ForgedReportsAreRefusedAndLeaveTheBoards) {
         {"no replay", "", 50, 400, "replay_missing"},
         {"a replay that is not base64", "not base64!", 50, 400, "bad_replay"},
         {"a replay the game cannot read", EncodeBase64("garbage"), 50, 422, "bad_replay"},
-        {"a replay of an older game", EncodeBase64(R"({"error":"replay version 1, this game reads 2"})"), 50, 426,
-         "game_version"},
+        {"a replay of another game version", EncodeBase64("version"), 50, 426, "game_version"},
+        {"a run of a course that does not report here", Replay(a, 50, 5, true, 1, "scenes/calm.json"), 50, 422,
+         "wrong_course"},
         {"a run whose verification never ends", EncodeBase64("sleep"), 50, 422, "replay_unverifiable"},
     };
     for (const Case& c : cases) {
@@ -97,6 +98,19 @@ TEST_F(ScoreReports, TheSameRunCountsOnce) {
     EXPECT_EQ(Board(), (std::vector<std::pair<std::string, std::int64_t>>{{a.playerId, 20}}));
 }
 
+TEST_F(ScoreReports, EachRunOfAVisitCountsAndTheCounterMayComeFromTheGame) {
+    const Client a = SignIn();
+    EXPECT_EQ(Report(a, 4, Replay(a, 4, 9, true, 1)).status, 200);
+    EXPECT_EQ(Report(a, 6, Replay(a, 6, 9, true, 2)).status, 200) << "the visit's second run";
+    EXPECT_EQ(Report(a, 8, Replay(a, 8, 10, true, 1, "scenes/game.json", true)).status, 200);
+    // A run played signed out has no counter: its seed derives from nobody.
+    const Answer unsigned_ = Call("POST", std::string("/v1/leaderboards/") + kBoard + "/scores",
+                                  {{"score", 9}, {"replay", Replay(a, 9, 11)}}, &a);
+    EXPECT_EQ(unsigned_.status, 422);
+    EXPECT_EQ(unsigned_.body["error"], "not_your_replay");
+    EXPECT_EQ(Board(), (std::vector<std::pair<std::string, std::int64_t>>{{a.playerId, 8}}));
+}
+
 TEST_F(ScoreReports, ALowerScoreKeepsTheBest) {
     const Client a = SignIn();
     ASSERT_EQ(Report(a, 40, Replay(a, 40, 1)).status, 200);
@@ -128,7 +142,7 @@ protected:
 TEST_F(QueuedReports, AnAnswerBeforeTheVerdictSaysQueuedAndTheVerdictFollows) {
     const Client a = SignIn();
     const Answer queued = Call("POST", std::string("/v1/leaderboards/") + kBoard + "/scores?wait=0",
-                               {{"score", 3}, {"replay", Replay(a, 3, 1)}}, &a);
+                               {{"score", 3}, {"replay", Replay(a, 3, 1)}, {"runCounter", 1}}, &a);
     ASSERT_EQ(queued.status, 202) << queued.body.dump();
     EXPECT_EQ(queued.body["status"], "queued");
     const std::string path = "/v1/submissions/" + std::to_string(queued.body["submission"].get<std::int64_t>());

@@ -110,17 +110,28 @@ protected:
         return {a.body.value("token", ""), a.body.value("playerId", ""), a.body.value("friendCode", "")};
     }
 
-    /// A "replay" that the stand-in answers with this verdict for a run of `player`'s.
-    static std::string Replay(const Client& player, std::int64_t score, std::uint64_t counter, bool reproduced = true) {
-        const nlohmann::json verdict = {{"course", "game"}, {"score", score}, {"frames", 600}, {"gameOvers", 1},
-                                        {"reproduced", reproduced}, {"seed", DeriveRunSeed(player.playerId, counter)},
-                                        {"runCounter", counter}};
+    /// A "replay" that the stand-in answers with this verdict (as the game's --verify does) for
+    /// the `gameOvers`th run of `player`'s visit number `counter`. The report gives the counter
+    /// (Report), or the answer does when `counterInAnswer`.
+    static std::string Replay(const Client& player, std::int64_t score, std::uint64_t counter, bool reproduced = true,
+                              int gameOvers = 1, const char* course = "scenes/game.json", bool counterInAnswer = false) {
+        nlohmann::json verdict = {{"course", course}, {"digest", std::string(64, '0')}, {"version", "0.1.0"},
+                                  {"seed", DeriveRunSeed(player.playerId, counter)}, {"score", score},
+                                  {"claimed", score}, {"frames", 600}, {"gameOvers", gameOvers},
+                                  {"reproduced", reproduced}, {"counter", counter}};
+        if (counterInAnswer) verdict["runCounter"] = counter;
         return EncodeBase64(verdict.dump());
     }
 
+    /// Reports `score` with `replay` and the visit counter that the stand-in's answer carries
+    /// under "counter" (none when it carries none).
     Answer Report(const Client& player, std::int64_t score, const std::string& replay, const std::string& key = "") {
-        return Call("POST", std::string("/v1/leaderboards/") + kBoard + "/scores", {{"score", score}, {"replay", replay}},
-                    &player, key);
+        nlohmann::json body = {{"score", score}, {"replay", replay}};
+        const auto bytes = DecodeBase64(replay);
+        const auto answer = nlohmann::json::parse(bytes.value_or(""), nullptr, false);
+        if (answer.is_object() && answer.contains("counter") && !answer.contains("runCounter"))
+            body["runCounter"] = answer["counter"];
+        return Call("POST", std::string("/v1/leaderboards/") + kBoard + "/scores", body, &player, key);
     }
 
     std::string conninfo_;

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     std::string line = text.str();
     if (line.rfind("sleep", 0) == 0) std::this_thread::sleep_for(std::chrono::minutes(1));
+    if (line == "version") {
+        std::cerr << "sploof: replay " << argv[2] << ": recorded by sploof 0.0.9, this is 0.1.0\n";
+        return 1;
+    }
     std::cout << line << "\n";
     return line.find("\"reproduced\":true") != std::string::npos ? 0 : 1;
 }
