@@ -35,6 +35,9 @@ HttpServer::HttpServer(Api& api, Metrics& metrics, const ServerSettings& setting
     const int threads = settings.threads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     server_->set_payload_max_length(settings.maxBodyBytes);
+    // Answers go out at once: with Nagle's algorithm a keep-alive client waits for the delayed
+    // acknowledgement (40 ms a request over loopback).
+    server_->set_tcp_nodelay(true);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
