@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/saving.h"
@@ -122,6 +123,33 @@ TEST_F(SavegameToolTest, TimesBeyondWhatTheClockHoldsAreReadAsTheNearestItHolds)
         EXPECT_EQ(json::parse(listed.out).at("lastModified"), c.shown);
         const bool outside = std::string(c.stored) != "1700000000000";
         EXPECT_EQ(listed.err.find("outside the times the clock holds") != std::string::npos, outside) << listed.err;
+    }
+}
+
+TEST_F(SavegameToolTest, EightWritesAtOnceTakeTurnsAndLeaveOneWholeRecord) {
+    constexpr int kWriters = 8, kRounds = 3;
+    const fs::path folder = dir_ / "data" / "services" / "saved_games";
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::thread> writers;
+        std::vector<Outcome> outcomes(kWriters);
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] { outcomes[w] = Run({"write", std::to_string(round * 100 + w), std::to_string(w), "1"}); });
+        }
+        for (std::thread& writer : writers) writer.join();
+        for (const Outcome& outcome : outcomes) EXPECT_EQ(outcome.status, 0) << outcome.err;
+        const Outcome show = Run({"show"});
+        ASSERT_EQ(show.status, 0) << show.err;
+        const json shown = json::parse(show.out);
+        EXPECT_TRUE(shown.at("checkPasses").get<bool>());
+        EXPECT_EQ(shown.at("highScore").get<int>() / 100, round);
+        EXPECT_EQ(shown.at("highScore").get<int>() % 100, shown.at("wallCollisions").get<int>());
+        const json metadata = json::parse(ReadText(folder / "My_Saved_Game.json"));
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "My_Saved_Game.json") continue;
+            EXPECT_TRUE(name.ends_with(".bin")) << name;
+            EXPECT_TRUE(metadata.at("versions").contains(name.substr(14, name.size() - 18))) << name << " is named by nothing";
+        }
     }
 }
 
