@@ -135,8 +135,11 @@ TEST_F(HostileInputTest, EveryBrokenSceneFileStopsWithOneShortMessageAndStatusOn
          "/physics/step: expected a number of seconds from 0.001 to 1"},
         {"control characters quoted", R"({"objects": [{"name": "A", "bad\u0000key\nx": 1}]})",
          "/objects/0/bad\\u0000key\\u000ax: unknown key \"bad\\u0000key\\u000ax\" of an object"},
-        {"unbounded text quoted", R"({"objects": [{"name": "A", "components": [{"type": ")" + longName + R"("}]}]})",
+        {"unknown type quoted short", R"({"objects": [{"name": "A", "components": [{"type": ")" + std::string(1000, 'W') + R"("}]}]})",
          "/objects/0/components/0/type: unknown component type \"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW...\""},
+        {"unbounded text refused", R"({"objects": [{"name": "A", "components": [{"type": ")" + longName + R"("}]}]})",
+         "/objects/0/components/0/type: a text of " + std::to_string(longName.size()) +
+             " bytes (names and texts in a scene file hold at most 1024 bytes)"},
     };
     for (const SceneCase& c : cases) {
         SCOPED_TRACE(c.name);
