@@ -7,6 +7,7 @@
 
 #include "platform/engine/core/debug_log.h"
 #include "savegame/recording_saved_games.h"
+#include "support/read_text.h"
 
 namespace {
 
@@ -110,6 +111,38 @@ TEST_F(SavingTest, ARecordWithAChangedHighScoreByteIsDroppedWithoutAWord) {
 
     EXPECT_TRUE(ReadBack(game).empty());
     EXPECT_EQ(Debug::Captured(), (Lines{kRetrieved, kConverting}));
+}
+
+// Records written by .NET's own BinaryFormatter (Mono; fixtures/dotnet/make_fixtures.sh): the
+// strict reader takes each, the writer makes the same bytes from its values, SaveHighScore
+// writes the checksummed one, and only that one passes the check when read back.
+TEST_F(SavingTest, RecordsWrittenByDotNetAreReadAndAreWhatTheGameWrites) {
+    struct Case {
+        const char* file;
+        std::optional<std::string> checksum;
+        bool passesCheck;
+    };
+    const std::vector<Case> cases{
+        {"save_data_null_checksum.nrbf", std::nullopt, false},
+        {"save_data_empty_checksum.nrbf", "", false},
+        {"save_data_checksummed.nrbf", "a2e3fbfe0fef466fd906a5758d5015a3", true},
+    };
+    const gameservices::SavedGame game = Open();
+    for (const Case& c : cases) {
+        const std::string text = support::ReadText(std::string(SPLOOF_TEST_DIR) + "/savegame/fixtures/dotnet/" + c.file);
+        const Bytes dotnet(text.begin(), text.end());
+        ASSERT_FALSE(dotnet.empty()) << c.file;
+        const SaveData expected{c.checksum, 1234, 56, 7};
+        EXPECT_EQ(Saving::ByteArrayToObject(dotnet), expected) << c.file;
+        EXPECT_EQ(Saving::ObjectToByteArray(expected), dotnet) << c.file;
+
+        client_.games["My_Saved_Game"] = dotnet;
+        const std::vector<SaveData> passed{{"", 1234, 56, 7}};
+        EXPECT_EQ(ReadBack(game), c.passesCheck ? passed : std::vector<SaveData>{}) << c.file;
+        if (c.passesCheck) {
+            EXPECT_EQ(Stored(1234, 56, 7), dotnet);
+        }
+    }
 }
 
 TEST_F(SavingTest, JunkOrNoDataReachesNoCallback) {
