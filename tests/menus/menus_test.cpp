@@ -213,4 +213,37 @@ TEST_F(MenusTest, AButtonRecordNamingAnObjectWithoutARectTransformStopsTheLoad) 
     }
 }
 
+// The hook log of both hand-overs, there and back: the next menu is enabled before the menu
+// that hands over is disabled, so the screen never holds no menu at all.
+TEST_F(MenusTest, AHandOverEnablesTheNextMenuBeforeDisablingItself) {
+    Load([](nlohmann::json& scene) {
+        for (const char* menu : {"Main", "Campaign"})
+            ObjectAt(scene, std::string("Canvas/") + menu)["components"].push_back(
+                {{"type", "HookLogger"}, {"label", menu}, {"lastFrame", 100000}});
+    });
+    ShowMainMenu();
+    // The hand-over's lines, and the two menus' enable and disable hooks, frame numbers dropped.
+    const auto handOver = [&](std::size_t mark) {
+        Lines lines;
+        for (const std::string& line : Since(mark)) {
+            if (line.starts_with("Enabling next menu") || line.find(": OnEnable frame") != std::string::npos ||
+                line.find(": OnDisable frame") != std::string::npos)
+                lines.push_back(line.substr(0, line.find(" frame ")));
+        }
+        return lines;
+    };
+
+    std::size_t mark = Mark();
+    Click("Canvas/Main/Play");
+    run->Seconds(3.0);
+    EXPECT_EQ(handOver(mark), (Lines{"Enabling next menu <Campaign>. disabling this menu <Main>",
+                                     "Campaign: OnEnable", "Main: OnDisable"}));
+
+    mark = Mark();
+    Click("Canvas/Campaign/Back");
+    run->Seconds(3.0);
+    EXPECT_EQ(handOver(mark), (Lines{"Enabling next menu <Main>. disabling this menu <Campaign>",
+                                     "Main: OnEnable", "Campaign: OnDisable"}));
+}
+
 }  // namespace
