@@ -2,7 +2,7 @@
 """Writes the Calm and Rush courses from the Classic course, assets/scenes/game.json.
 
 A course differs from Classic only in designer values: the wave's speed, the platforms' widths,
-the spawner's pace, and the progress record's key prefix (each course keeps its own record; only
+the spawner's pace, the name in the HUD ("Canvas/Course/Text"), and the progress record's key prefix (each course keeps its own record; only
 Classic reports to the leaderboard). Everything else (effects, menus, sounds) comes from
 game.json, so rerun this after editing game.json and commit the files it writes.
 
@@ -17,12 +17,14 @@ SCENES = Path(__file__).resolve().parent.parent / "assets" / "scenes"
 
 COURSES = {
     "calm.json": {
+        "name": "Calm",
         "recordKeyPrefix": "SploofCalm",
         "waveSpeed": 0.3,
         "platformWidth": 1.35,
         "spawnWait": 1.4,
     },
     "rush.json": {
+        "name": "Rush",
         "recordKeyPrefix": "SploofRush",
         "waveSpeed": 0.7,
         "platformWidth": 0.7,
@@ -47,8 +49,20 @@ def widen(template, factor):
             component["size"] = [round(width * factor, 4), height]
 
 
+def find(objects, path):
+    """The object at a path of names ("Canvas/Course/Text")."""
+    obj = None
+    for name in path.split("/"):
+        obj = next(o for o in objects if o["name"] == name)
+        objects = obj.get("children", [])
+    return obj
+
+
 def make_course(classic, values):
     scene = json.loads(json.dumps(classic))
+    for component in find(scene["objects"], "Canvas/Course/Text")["components"]:
+        if component["type"] == "TextLabel":
+            component["text"] = values["name"]
     for obj in scene["objects"]:
         for component in components(obj):
             kind = component["type"]

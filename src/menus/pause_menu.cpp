@@ -10,7 +10,8 @@ ENGINE_REGISTER_COMPONENT(PauseMenu, "PauseMenu")
 void PauseMenu::Reflect(engine::FieldList<PauseMenu>& fields) {
     fields.Field("overlay", &PauseMenu::overlay).Required()
         .Field("pauseButton", &PauseMenu::pauseButton)
-        .Field("resumeButton", &PauseMenu::resumeButton);
+        .Field("resumeButton", &PauseMenu::resumeButton)
+        .Field("gameManager", &PauseMenu::gameManager);
 }
 
 void PauseMenu::Awake() { overlay->SetActive(false); }
@@ -21,6 +22,10 @@ void PauseMenu::OnEnable() {
 }
 
 void PauseMenu::Update() {
+    if (const bool live = CanPause(); live != runLive_) {
+        runLive_ = live;
+        if (pauseButton) pauseButton->SetInteractable(live);
+    }
     if (!engine::Input::GetKeyDown(engine::KeyCode::P)) return;
     if (paused_) Resume();
     else Pause();
@@ -36,7 +41,7 @@ void PauseMenu::OnDisable() {
 }
 
 void PauseMenu::Pause() {
-    if (paused_) return;
+    if (paused_ || !CanPause()) return;
     paused_ = true;
     engine::Time::SetTimeScale(0.0f);
     overlay->SetActive(true);

@@ -1,8 +1,6 @@
 // The progress record of GameManager: the high score, the games count and the wall hits in the
 // preferences store, with a SHA-256 digest over them that shows a record edited by hand.
-#include <fmt/format.h>
 
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -11,8 +9,8 @@
 #include "platform/engine/storage/player_prefs.h"
 #include "run/counter.h"
 #include "run/game_manager.h"
-#include "run/record_salt.h"
 #include "run/security.h"
+#include "run/stored_record.h"
 
 namespace SploofGame {
 
@@ -83,9 +81,7 @@ void GameManager::StoreProgressRecord() {
 }
 
 void GameManager::WriteSource(std::string& out, int score, int games, int walls) {
-    out.clear();
-    fmt::format_to(std::back_inserter(out), "s{}g{}w{} ", score, games, walls);
-    out += RecordSalt();
+    StoredRecord::WriteSource(out, score, games, walls);
 }
 
 void GameManager::Protect(int score, int games, int walls) {

@@ -160,6 +160,7 @@ TEST_F(LocalGameServicesTest, ScreensAreOverlaysThatHoldTheTouchesUntilClosed) {
     Frames(1);
     const std::string board = LocalGameServicesClient::kLeaderboardScreen;
     EXPECT_EQ(Text(board + "/Panel/Title"), "High Score");
+    EXPECT_EQ(Text(board + "/Panel/Subtitle"), "The Classic course: all players on this device");
     EXPECT_EQ(Text(board + "/Panel/Row1/Rank"), "1");
     EXPECT_EQ(Text(board + "/Panel/Row1/Name"), "Player (you)");
     EXPECT_EQ(Text(board + "/Panel/Row1/Score"), "12");

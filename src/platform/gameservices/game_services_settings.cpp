@@ -9,7 +9,7 @@ constexpr std::size_t kLeaderboardCount = 1;
 
 // Leaderboards first, then achievements: Leaderboards() and Achievements() are slices of it.
 constexpr std::array<ServiceId, 9> kServiceIds{{
-    {ServiceKind::Leaderboard, "High Score", "leaderboard_high_score", "CgkIq5v7sPwREAIQAA"},
+    {ServiceKind::Leaderboard, "High Score", "leaderboard_high_score", "CgkIq5v7sPwREAIQAA", "The Classic course"},
     {ServiceKind::Achievement, "A Goo-d Start!", "achievement_a_good_start", "CgkIq5v7sPwREAIQAQ",
      "Score 5 points in one run."},
     {ServiceKind::Achievement, "On The Up And Up", "achievement_on_the_up_and_up", "CgkIq5v7sPwREAIQAg",

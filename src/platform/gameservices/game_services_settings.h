@@ -14,7 +14,7 @@ struct ServiceId {
     std::string_view name;        // as the game passes it to the client
     std::string_view identifier;  // the configuration's name for the id
     std::string_view id;          // the id on the service
-    std::string_view description = {};  // as the achievements screen shows it
+    std::string_view description = {};  // as the screens show it (a board: which one it is)
     bool hidden = false;                // an achievement that the screen hides until revealed or unlocked
 };
 

@@ -206,7 +206,7 @@ void LocalGameServicesClient::OpenScreen(engine::Scene& scene, Screen screen) {
     if (screen == Screen::Leaderboard) {
         const ServiceId& board = GameServicesSettings::Leaderboards().front();
         engine::SceneObject& root = screen_.Open(scene, kLeaderboardScreen, kBackdrop, close);
-        BuildLeaderboardScreen(root, std::string(board.name), leaderboards_.Ranked(board.id),
+        BuildLeaderboardScreen(root, board, leaderboards_.Ranked(board.id),
                                settings_.player.id, close);
         return;
     }

@@ -58,9 +58,11 @@ engine::TextLabel& Cell(SceneObject& row, const std::string& name, float from, f
 
 }  // namespace
 
-void BuildLeaderboardScreen(SceneObject& root, const std::string& title, const std::vector<LeaderboardEntry>& ranked,
+void BuildLeaderboardScreen(SceneObject& root, const ServiceId& board, const std::vector<LeaderboardEntry>& ranked,
                             const std::string& playerId, std::function<void()> onClose) {
-    SceneObject& panel = Panel(root, title, "All players on this device");
+    SceneObject& panel = Panel(root, std::string(board.name),
+                               board.description.empty() ? std::string("All players on this device")
+                                                         : fmt::format("{}: all players on this device", board.description));
     int ownRank = 0;
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         if (ranked[i].playerId == playerId) ownRank = static_cast<int>(i) + 1;

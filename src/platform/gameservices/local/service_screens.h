@@ -24,9 +24,10 @@ namespace gameservices {
 
 inline constexpr int kLeaderboardRows = 10;
 
-/// Fills the leaderboard screen: the first kLeaderboardRows entries of `ranked`, and the
+/// Fills the leaderboard screen: the board's name as the title, which board it is (its
+/// description) in the subtitle, the first kLeaderboardRows entries of `ranked`, and the
 /// player's own row below them when it is further down.
-void BuildLeaderboardScreen(engine::SceneObject& root, const std::string& title,
+void BuildLeaderboardScreen(engine::SceneObject& root, const ServiceId& board,
                             const std::vector<LeaderboardEntry>& ranked, const std::string& playerId,
                             std::function<void()> onClose);
 
