@@ -50,26 +50,35 @@ REFUSED = [
 ]
 
 
+def fail(message):
+    """Stops with status 2: the build's files do not allow a check."""
+    print(f"layer wall: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
 def translation_units(build_dir):
-    """(source, dependency file) for each compile in the build's compile_commands.json."""
+    """source: (dependency file, compiler's folder) for each compile in compile_commands.json."""
     path = os.path.join(build_dir, "compile_commands.json")
     try:
         with open(path) as f:
             commands = json.load(f)
     except OSError as e:
-        sys.exit(f"layer wall: cannot read {path} ({e.strerror}): configure the build first")
+        fail(f"cannot read {path} ({e.strerror}): configure the build first")
     for c in commands:
         words = shlex.split(c["command"])
         obj = words[words.index("-o") + 1]
-        yield os.path.normpath(c["file"]), os.path.join(c["directory"], obj + ".d")
+        yield os.path.normpath(c["file"]), (os.path.join(c["directory"], obj + ".d"), c["directory"])
 
 
-def included_headers(depfile):
-    """The files a dependency file (make syntax, as gcc and clang write it) names."""
-    with open(depfile) as f:
-        text = f.read().replace("\\\n", " ")
+def included_headers(room, depfile, directory):
+    """The files a dependency file (make syntax, as gcc and clang write it) names; relative
+    names are from the compiler's folder."""
+    try:
+        with open(depfile) as f:
+            text = f.read().replace("\\\n", " ")
+    except OSError:
+        fail(f"no dependency file {depfile} for src/{room}: build the tree first")
     deps = text.split(":", 1)[1] if ":" in text else ""
-    directory = os.path.dirname(depfile)
     return [os.path.normpath(os.path.join(directory, w.replace("\\ ", " ")))
             for w in re.split(r"(?<!\\)\s+", deps) if w]
 
@@ -90,13 +99,9 @@ def refusals(room, headers, src):
 
 
 def check(units, src):
-    """Checks (room, dependency file) pairs; returns the number of refusals, after naming them."""
+    """Checks (room, headers) pairs; returns the number of refusals, after naming them."""
     count = 0
-    for room, depfile in units:
-        try:
-            headers = included_headers(depfile)
-        except OSError:
-            sys.exit(f"layer wall: no dependency file {depfile} for src/{room}: build the tree first")
+    for room, headers in units:
         for what, bad, why in refusals(room, headers, src):
             count += 1
             shown = ", ".join(os.path.relpath(h, src) if h.startswith(src) else h for h in bad[:3])
@@ -107,35 +112,36 @@ def check(units, src):
     return count
 
 
-def allowed_somewhere(units, pattern):
-    """Whether a header pattern matched in any unit: a rule that matches nothing checks nothing."""
-    return any(pattern.search(h) for _, d in units for h in included_headers(d))
+def matched_in(units, room, pattern):
+    """Whether a header pattern matched in a room that may include it: a rule that matches
+    nothing where it is allowed would check nothing where it is not."""
+    return any(pattern.search(h) for r, headers in units if r.startswith(room) for h in headers)
 
 
 def main(argv):
     if len(argv) not in (3, 6) or (len(argv) == 6 and argv[3] != "--probe"):
-        sys.exit(__doc__)
+        print(__doc__, file=sys.stderr)
+        return 2
     build_dir, source_dir = argv[1], os.path.normpath(argv[2])
     src = source_dir + "/src/"
-    units = {s: d for s, d in translation_units(build_dir)}
+    depfiles = dict(translation_units(build_dir))
     if len(argv) == 6:
-        probe = os.path.normpath(os.path.abspath(argv[4]))
-        if probe not in units:
-            sys.exit(f"layer wall: {probe} is not in the build's compile commands")
-        return 1 if check([(argv[5].removeprefix("src/"), units[probe])], src) else 0
-    checked = sorted((s[len(src):], d) for s, d in units.items()
-                     if s.startswith(src) and not s.startswith(src + "layering/"))
-    if not checked:
-        sys.exit(f"layer wall: no source under {src} in the build's compile commands")
-    refused = check(checked, src)
-    physics = [(r, d) for r, d in checked if r.startswith("platform/engine/physics/")]
-    backends = [(r, d) for r, d in checked if r.startswith("platform/backend/")]
-    if not allowed_somewhere(physics, BOX2D) or not allowed_somewhere(backends, SDL):
-        sys.exit("layer wall: no Box2D header in the physics room or no SDL header in the "
-                 "backends: the patterns no longer match where the compiler finds them")
-    if refused:
+        probe, room = os.path.normpath(os.path.abspath(argv[4])), argv[5].removeprefix("src/")
+        if probe not in depfiles:
+            fail(f"{probe} is not in the build's compile commands")
+        return 1 if check([(room, included_headers(room, *depfiles[probe]))], src) else 0
+    rooms = sorted((s[len(src):], d) for s, d in depfiles.items()
+                   if s.startswith(src) and not s.startswith(src + "layering/"))
+    if not rooms:
+        fail(f"no source under {src} in the build's compile commands")
+    units = [(room, included_headers(room, *d)) for room, d in rooms]
+    if not (matched_in(units, "platform/engine/physics/", BOX2D)
+            and matched_in(units, "platform/backend/", SDL)):
+        fail("no Box2D header in the physics room or no SDL header in the backends: the patterns "
+             "no longer match where the compiler finds them")
+    if check(units, src):
         return 1
-    print(f"layer wall: {len(checked)} translation units hold")
+    print(f"layer wall: {len(units)} translation units hold")
     return 0
 
 
