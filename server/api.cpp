@@ -314,12 +314,13 @@ private:
         const std::string& key = request_.idempotencyKey;
         if (!key.empty() && !IsToken(key, 100, "-_.:"))
             Fail(400, "bad_request", "Idempotency-Key is 1 to 100 letters, digits, - _ . or :");
-        if (!store_.CountReport(tokenSha256_, settings_.reportsPerMinute)) {
+        Submission s = store_.Submit(player.id, tokenSha256_, settings_.reportsPerMinute, std::string(board.id), score,
+                                     *replay, key, runCounter);
+        if (s.overBudget) {
             Response r = Json(429, {{"error", "rate_limited"}, {"message", "too many reports: try again in a minute"}});
             r.headers.push_back({"Retry-After", "60"});
             return r;
         }
-        Submission s = store_.Submit(player.id, std::string(board.id), score, *replay, key, runCounter);
         if (s.keyReused) Fail(422, "idempotency_key_reused", "this Idempotency-Key was used for another replay");
         const auto wait = std::chrono::milliseconds(
             QueryInteger(request_, "wait", static_cast<int>(settings_.verifyWait.count() / 1000), 0, 30) * 1000);

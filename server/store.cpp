@@ -203,13 +203,6 @@ std::optional<Player> Store::Authenticate(const std::string& tokenSha256) {
     });
 }
 
-bool Store::CountReport(const std::string& tokenSha256, int perMinute) {
-    return database_.Transact([&](pqxx::work& tx) {
-        const pqxx::result r = tx.exec_prepared("count_report", Bytes(tokenSha256));
-        return !r.empty() && r[0][0].as<int>() <= perMinute;
-    });
-}
-
 Player Store::Rename(std::int64_t playerId, const std::string& name) {
     return database_.Transact([&](pqxx::work& tx) { return PlayerOf(tx.exec_prepared1("rename", playerId, name)); });
 }
@@ -243,11 +236,17 @@ std::vector<Player> Store::Friends(std::int64_t playerId) {
     });
 }
 
-Submission Store::Submit(std::int64_t playerId, const std::string& board, std::int64_t claimedScore,
-                         const std::string& replay, const std::string& idempotencyKey,
+Submission Store::Submit(std::int64_t playerId, const std::string& tokenSha256, int perMinute, const std::string& board,
+                         std::int64_t claimedScore, const std::string& replay, const std::string& idempotencyKey,
                          std::optional<std::int64_t> runCounter) {
     const std::string digest = Sha256(replay);
     return database_.Transact([&](pqxx::work& tx) {
+        const pqxx::result counted = tx.exec_prepared("count_report", Bytes(tokenSha256));
+        if (counted.empty() || counted[0][0].as<int>() > perMinute) {
+            Submission over;
+            over.overBudget = true;
+            return over;
+        }
         const pqxx::result made =
             tx.exec_prepared("submit", playerId, board, claimedScore, Bytes(replay), Bytes(digest), idempotencyKey,
                              runCounter.value_or(-1));

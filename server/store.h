@@ -43,6 +43,7 @@ struct Submission {
     std::string message;
     bool duplicate = false;  // the same replay (or idempotency key) was reported before
     bool keyReused = false;  // the idempotency key was used before with another replay
+    bool overBudget = false; // the session made too many reports this minute: nothing stored
 };
 
 struct AchievementState {
@@ -85,8 +86,6 @@ public:
     /// The player of a device secret's digest, made on first use; and a new session for them.
     Player SignIn(const std::string& secretSha256, const std::string& tokenSha256, std::int64_t ttlSeconds);
     std::optional<Player> Authenticate(const std::string& tokenSha256);
-    /// Counts one report against the session's budget for this minute; false when over it.
-    bool CountReport(const std::string& tokenSha256, int perMinute);
     Player Rename(std::int64_t playerId, const std::string& name);
     std::vector<Player> PlayersByPublicId(const std::vector<std::string>& publicIds);
 
@@ -94,10 +93,12 @@ public:
     bool RemoveFriend(std::int64_t playerId, const std::string& friendPublicId);
     std::vector<Player> Friends(std::int64_t playerId);
 
+    /// A report with its replay, queued for verification, in one transaction with its count
+    /// against the session's budget of `perMinute` reports (over it, nothing is stored).
     /// `runCounter`: the visit counter the game seeded the run with; absent for a run played
     /// signed out.
-    Submission Submit(std::int64_t playerId, const std::string& board, std::int64_t claimedScore,
-                      const std::string& replay, const std::string& idempotencyKey,
+    Submission Submit(std::int64_t playerId, const std::string& tokenSha256, int perMinute, const std::string& board,
+                      std::int64_t claimedScore, const std::string& replay, const std::string& idempotencyKey,
                       std::optional<std::int64_t> runCounter = std::nullopt);
     std::optional<Submission> FindSubmission(std::int64_t playerId, std::int64_t submissionId);
     std::int64_t QueuedVerifications();

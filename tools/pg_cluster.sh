@@ -3,6 +3,7 @@
 #   tools/pg_cluster.sh start DIR [--fast]   make (initdb) or reuse DIR's cluster and start it;
 #                                            prints the libpq connection string
 #   tools/pg_cluster.sh stop DIR             stop it (nothing when it is not running)
+#   tools/pg_cluster.sh restart DIR          restart it (fast shutdown: sessions are cut off)
 #   tools/pg_cluster.sh remove DIR           stop it and delete DIR
 # --fast turns off fsync (tests and benchmarks only). As root the cluster belongs to the system
 # user sploof-db (made here when missing: initdb refuses root); DIR is opened to it (mode 711)
@@ -11,8 +12,8 @@
 # from DIR/cluster. A cluster left running by an interrupted run is reused, and a stale pid
 # file is cleared by pg_ctl.
 set -euo pipefail
-cmd=${1:?usage: pg_cluster.sh start|stop|remove DIR [--fast]}
-dir=${2:?usage: pg_cluster.sh start|stop|remove DIR [--fast]}
+cmd=${1:?usage: pg_cluster.sh start|stop|restart|remove DIR [--fast]}
+dir=${2:?usage: pg_cluster.sh start|stop|restart|remove DIR [--fast]}
 fast=${3:-}
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -n "$bin" ] || { echo "pg_cluster.sh: PostgreSQL is not installed (tools/deps.sh installs it)" >&2; exit 1; }
@@ -84,6 +85,9 @@ case "$cmd" in
       as_owner "$bin/pg_ctl" -D "$data" -w -m fast stop >/dev/null
     fi
     ;;
+  restart)
+    as_owner "$bin/pg_ctl" -D "$data" -w -m fast -l "$cluster/log/postgres.log" restart >/dev/null
+    ;;
   remove)
     if [ -f "$data/PG_VERSION" ] && as_owner "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1; then
       as_owner "$bin/pg_ctl" -D "$data" -w -m immediate stop >/dev/null
@@ -92,7 +96,7 @@ case "$cmd" in
     rm -rf "$dir"
     ;;
   *)
-    echo "usage: pg_cluster.sh start|stop|remove DIR [--fast]" >&2
+    echo "usage: pg_cluster.sh start|stop|restart|remove DIR [--fast]" >&2
     exit 2
     ;;
 esac
