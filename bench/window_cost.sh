@@ -55,7 +55,7 @@ for renderer in auto software opengl; do
     allocs=$(echo "($alloc2 - $alloc1) / $n" | bc -l)
     starts=()
     for i in 1 2 3 4 5; do
-        read -r _ _ _ wall <<< "$(game_run $renderer 1)"
+        read -r _ _ _ wall _ <<< "$(game_run $renderer 1)"
         starts+=("$(echo "$wall * 1000" | bc -l)")
     done
     [ ! -e "$work/failed" ] || exit 1
