@@ -3,6 +3,10 @@
 // whenever its data changes costs no allocation once the buffer has grown. Texts are UTF-8;
 // bytes that are not valid UTF-8 are written as U+FFFD, so the document always parses.
 // The caller gives the keys of an object in the order they are to appear.
+// Kept beside nlohmann/json because it measured faster (bench_json_writes, CPU time a write,
+// five runs): three leaderboards of ten entries 8.9 us and no allocation against 44.0 us and
+// 787 allocations for a document built and dumped by nlohmann/json; 24 preferences 2.2 us
+// against 5.7 us and 42 allocations.
 #pragma once
 
 #include <array>

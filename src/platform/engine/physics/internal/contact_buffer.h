@@ -70,7 +70,11 @@ private:
         friend bool operator==(const PairKey&, const PairKey&) = default;
     };
     /// Pair keys to places in pairs_: open addressing with linear probing in one array kept
-    /// at most half full, so that a pair that begins needs no allocation of its own.
+    /// at most half full, so that a pair that begins needs no allocation of its own. Measured
+    /// against a reserved std::unordered_map in its place: the same time (bench_physics_step
+    /// 2.79 vs 2.74 us a step, the overlapping piles within 3%), but the map's node for each
+    /// pair begun made 1,014 of the 36,000 frames of ten minutes of bot play allocate, where
+    /// bench_autoplay_run allows none outside Box2D.
     class PairIndex {
     public:
         static constexpr std::size_t kNone = ~std::size_t{0};
