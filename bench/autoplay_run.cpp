@@ -204,25 +204,27 @@ void Report(benchmark::State& state, const ProgramRun& run) {
     state.counters["peak_rss_kB"] = bench::StatusKilobytes("VmHWM:");
 }
 
-/// No frame may allocate but for Box2D growing its own pools and buffers, whose frames are
-/// counted and named.
+/// No frame may allocate but for Box2D growing its own pools and buffers. Every frame that
+/// allocates is named on stderr, Box2D's growth and the others apart; the run fails when any
+/// allocated outside Box2D.
 bool CheckNoFrameAllocates(benchmark::State& state, const ProgramRun& run) {
-    double box2dFrames = 0;
+    double box2dFrames = 0, otherFrames = 0;
     for (std::size_t i = 0; i < run.allocations.size(); ++i) {
-        if (run.allocations[i] > run.box2dMallocs[i]) {
-            Fail(state, "frame " + std::to_string(i + 1) + " allocated " +
-                            std::to_string(static_cast<long>(run.allocations[i] - run.box2dMallocs[i])) +
-                            " times outside Box2D");
-            return false;
-        }
+        const double other = run.allocations[i] - run.box2dMallocs[i];
         if (run.box2dMallocs[i] > 0) {
             ++box2dFrames;
             std::fprintf(stderr, "bench_autoplay_run: frame %zu: Box2D grew (%.0f mallocs)\n", i + 1,
                          run.box2dMallocs[i]);
         }
+        if (other > 0) {
+            ++otherFrames;
+            std::fprintf(stderr, "bench_autoplay_run: frame %zu allocated %.0f times outside Box2D\n", i + 1, other);
+        }
     }
     state.counters["frames_box2d_grew"] = box2dFrames;
-    return true;
+    if (otherFrames == 0) return true;
+    Fail(state, std::to_string(static_cast<long>(otherFrames)) + " frames allocated outside Box2D");
+    return false;
 }
 
 void PlayTenMinutes(benchmark::State& state, bool draw) {
