@@ -6,11 +6,8 @@
 //   node check_page.js PAGE_FOLDER [SCREENSHOT.png]
 // Chromium is $SPLOOF_CHROMIUM or `chromium` on PATH; playwright-core comes from NODE_PATH.
 'use strict';
-const { chromium } = require('playwright-core');
-const { execFileSync, spawn } = require('child_process');
-const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
+const { serve, launch, load, frameTimes, gzippedSizes, logOf } = require(path.join(__dirname, 'page_harness.js'));
 
 const [folder, screenshot] = process.argv.slice(2);
 if (!folder) {
@@ -22,59 +19,6 @@ const width = 405, height = 720;  // a 9:16 phone: the game view is the whole vi
 function fail(message) {
   throw new Error(message);
 }
-
-function chromiumPath() {
-  if (process.env.SPLOOF_CHROMIUM) return process.env.SPLOOF_CHROMIUM;
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  } catch (error) {
-    fail('no chromium on PATH (Debian package chromium), nor SPLOOF_CHROMIUM');
-  }
-}
-
-// Starts tools/web/serve.py on a free port; resolves to [address, process].
-function serve() {
-  const server = spawn('python3', [path.join(__dirname, 'serve.py'), folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let text = '';
-    server.stdout.on('data', (chunk) => {
-      text += chunk;
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
-      if (found) resolve([found[0], server]);
-    });
-    server.on('exit', (code) => reject(new Error('the server stopped with status ' + code)));
-  });
-}
-
-function gzippedBytes() {
-  return ['index.html', 'sploof.js', 'sploof.wasm', 'sploof.data']
-    .map((name) => zlib.gzipSync(fs.readFileSync(path.join(folder, name)), { level: 9 }).length)
-    .reduce((a, b) => a + b, 0);
-}
-
-function percentile(sorted, p) {
-  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
-}
-
-// The intervals between the page's animation frames over `ms` milliseconds: their median, p99 and rate.
-async function frameTimes(page, ms) {
-  const intervals = await page.evaluate((span) => new Promise((resolve) => {
-    const times = [];
-    function step(now) {
-      times.push(now);
-      if (now - times[0] < span) requestAnimationFrame(step);
-      else resolve(times.slice(1).map((t, i) => t - times[i]));
-    }
-    requestAnimationFrame(step);
-  }), ms);
-  const sorted = intervals.slice().sort((a, b) => a - b);
-  const total = intervals.reduce((a, b) => a + b, 0);
-  const round = (x) => Math.round(x * 100) / 100;
-  return { frames: intervals.length, fps: round((1000 * intervals.length) / total),
-           medianMs: round(percentile(sorted, 0.5)), p99Ms: round(percentile(sorted, 0.99)) };
-}
-
-const logOf = (page) => page.evaluate(() => (window.Module && window.Module.logLines) || []);
 
 // Waits until the page's log holds a line matching `pattern` after its first `from` lines.
 async function waitForLine(page, pattern, from, what, timeout = 15000) {
@@ -123,15 +67,6 @@ async function waitForStoredGame(page) {
   }
 }
 
-// Loads the page; the milliseconds from the navigation to the title's first frame.
-async function load(page, address, reload) {
-  if (reload) await page.reload();
-  else await page.goto(address);
-  await page.waitForFunction(() => window.Module && window.Module.calledRun, null, { timeout: 30000 });
-  return page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())))));
-}
-
 // From the title to a course's run: tap, Play, Classic, Play on the popup.
 async function startClassic(page) {
   await page.touchscreen.tap(...at(0.5, 0.7));
@@ -173,19 +108,14 @@ async function flingUntilPoint(page) {
 }
 
 async function main() {
-  const [address, server] = await serve();
-  const browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    chromiumSandbox: process.getuid?.() !== 0,  // root cannot use Chromium's sandbox
-    args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const server = await serve(folder);
+  const browser = await launch();
   try {
     const page = await browser.newPage({ viewport: { width, height }, hasTouch: true });
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
 
-    const titleMs = await load(page, address, false);
+    const titleMs = await load(page, server.address);
     const titleFrames = await frameTimes(page, 3000);
     const loadedAt = await startClassic(page);
     const playFrames = await frameTimes(page, 3000);
@@ -194,7 +124,7 @@ async function main() {
     await waitForLine(page, /^Game Count: 1$/, loadedAt, 'game over', 60000);
     await waitForStoredGame(page);
 
-    const reloadMs = await load(page, address, true);
+    const reloadMs = await load(page);
     const reloadedAt = await startClassic(page);
     const lines = (await logOf(page)).slice(reloadedAt);
     if (lines.some((line) => /tampered/.test(line))) fail('the progress record did not come back intact:\n' + lines.join('\n'));
@@ -205,10 +135,10 @@ async function main() {
     console.log('web page: a point scored (' + score + '), the game over written to IndexedDB, and after a reload ' +
                 'the high score ' + prefs['Sploof.highScore'] + ' is kept');
     console.log(JSON.stringify({ titleMs: Math.round(titleMs), reloadTitleMs: Math.round(reloadMs),
-                                 downloadGzipBytes: gzippedBytes(), title: titleFrames, play: playFrames }));
+                                 downloadGzipBytes: Object.values(gzippedSizes(folder)).reduce((a, b) => a + b, 0), title: titleFrames, play: playFrames }));
   } finally {
     await browser.close();
-    server.kill();
+    server.stop();
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
+#include "platform/engine/render/game_view.h"
 
 namespace backend {
 namespace {
@@ -35,6 +37,22 @@ void SdlInput::ConfigureHints() {
 void SdlInput::SetGameView(const SdlGameView& view, engine::InputSystem& input) {
     view_ = view;
     if (view.viewport.w > 0 && view.viewport.h > 0) input.SetScreenSize(view.viewport.w, view.viewport.h);
+}
+
+void SdlInput::FollowWindow(SDL_Window* window, engine::InputSystem& input) {
+    SdlGameView view;
+    SDL_GetWindowSize(window, &view.windowWidth, &view.windowHeight);
+    const engine::Rect r =
+        engine::LetterboxViewport({static_cast<float>(view.windowWidth), static_cast<float>(view.windowHeight)});
+    view.viewport = {static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.width()),
+                     static_cast<int>(r.height())};
+    SetGameView(view, input);
+}
+
+bool SdlInput::BackTakenByOverlay(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+    if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK) return false;
+    return engine::BackButton::Press();
 }
 
 int SdlInput::FingerIdFor(std::int64_t touch, std::int64_t finger, bool create) {

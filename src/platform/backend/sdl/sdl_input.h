@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-// SDL's own declaration, so that including this header needs no SDL include path.
+// SDL's own declarations, so that including this header needs no SDL include path.
 union SDL_Event;
+struct SDL_Window;
 
 namespace engine {
 class InputSystem;
@@ -40,10 +41,15 @@ public:
 
     /// Sets the view and the input system's screen size (the viewport's size).
     void SetGameView(const SdlGameView& view, engine::InputSystem& input);
+    /// SetGameView with the view letterboxed in `window` at its current size.
+    void FollowWindow(SDL_Window* window, engine::InputSystem& input);
     const SdlGameView& gameView() const { return view_; }
 
     /// Feeds one polled event; true if it was an input event (consumed).
     bool Feed(const SDL_Event& event, engine::InputSystem& input);
+    /// Escape or Back while an overlay holds the back action: the overlay takes it (true), and
+    /// the scene is not to see the key.
+    static bool BackTakenByOverlay(const SDL_Event& event);
 
 private:
     struct FingerSlot {

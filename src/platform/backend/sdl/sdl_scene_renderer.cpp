@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "platform/engine/audio/audio_system.h"
 #include "platform/engine/render/game_view.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/render/scene_drawer.h"
+#include "platform/engine/ui/ui_input_system.h"
 
 namespace backend {
 
@@ -73,6 +75,14 @@ bool SdlSceneRenderer::SavePng(const std::filesystem::path& file, std::string& e
 
 void SdlRenderSystem::Render(engine::Scene& scene) {
     renderer_.Draw(scene);
+}
+
+std::unique_ptr<engine::Scene> MakeDrawnScene(SdlSceneRenderer& renderer, std::unique_ptr<engine::AudioOutput> audio) {
+    auto scene = std::make_unique<engine::Scene>();
+    scene->AddSystem<engine::UiInputSystem>();
+    scene->AddSystem<engine::AudioSystem>(std::move(audio));
+    scene->AddSystem<SdlRenderSystem>(renderer);
+    return scene;
 }
 
 }  // namespace backend

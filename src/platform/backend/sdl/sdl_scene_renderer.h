@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/backend/sdl/sdl_draw_renderer.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/core/scene_system.h"
 
 namespace engine {
+class AudioOutput;
 class Scene;
 }
 
@@ -60,5 +62,9 @@ public:
 private:
     SdlSceneRenderer& renderer_;
 };
+
+/// A scene drawn by `renderer` at its render stage, with the UI's touch handling and the audio
+/// system on `audio`, ready for the scene file.
+std::unique_ptr<engine::Scene> MakeDrawnScene(SdlSceneRenderer& renderer, std::unique_ptr<engine::AudioOutput> audio);
 
 }  // namespace backend

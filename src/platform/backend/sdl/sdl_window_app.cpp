@@ -7,15 +7,11 @@
 #include "platform/backend/sdl/sdl_audio_output.h"
 #include "platform/backend/sdl/sdl_mixer_library.h"
 #include "platform/backend/sdl/sdl_window_renderer.h"
-#include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/text_excerpt.h"
-#include "platform/engine/render/game_view.h"
-#include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_switch.h"
-#include "platform/engine/ui/ui_input_system.h"
 
 namespace backend {
 namespace {
@@ -57,14 +53,10 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
     auto audio = std::make_unique<SdlAudioOutput>(SdlMixerLibrary::FileName());
     app->audio_ = audio.get();
 
-    app->scene_ = std::make_unique<engine::Scene>();
-    engine::Scene& scene = *app->scene_;
-    app->inputSystem_ = &engine::InputSystem::Of(scene);
-    scene.AddSystem<engine::UiInputSystem>();
-    scene.AddSystem<engine::AudioSystem>(std::move(audio));
-    scene.AddSystem<SdlRenderSystem>(*app->sceneRenderer_);
+    app->scene_ = MakeDrawnScene(*app->sceneRenderer_, std::move(audio));
+    app->inputSystem_ = &engine::InputSystem::Of(*app->scene_);
     engine::Application::SetBackend(&app->application_);
-    app->UpdateGameView();
+    app->input_.FollowWindow(app->window_, *app->inputSystem_);
     return app;
 }
 
@@ -74,16 +66,6 @@ SdlWindowApp::~SdlWindowApp() {
     sceneRenderer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-}
-
-void SdlWindowApp::UpdateGameView() {
-    SdlGameView view;
-    SDL_GetWindowSize(window_, &view.windowWidth, &view.windowHeight);
-    const engine::Rect r =
-        engine::LetterboxViewport({static_cast<float>(view.windowWidth), static_cast<float>(view.windowHeight)});
-    view.viewport = {static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.width()),
-                     static_cast<int>(r.height())};
-    input_.SetGameView(view, *inputSystem_);
 }
 
 bool SdlWindowApp::DisplayRunsAtSixtyHertz() const {
@@ -105,12 +87,6 @@ void SdlWindowApp::CheckVsyncPace(Clock::time_point start) {
                        period.count() * 1000);
 }
 
-bool SdlWindowApp::BackTakenByOverlay(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
-    if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK) return false;
-    return engine::BackButton::Press();
-}
-
 bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return false;
     if (event.type == SDL_WINDOWEVENT) {
@@ -121,7 +97,7 @@ bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateGameView(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: input_.FollowWindow(window_, *inputSystem_); break;
             default: break;
         }
     }
@@ -139,7 +115,7 @@ int SdlWindowApp::Run() {
         bool running = true;
         while (running && SDL_PollEvent(&event)) {
             running = HandleEvent(event);
-            if (running && !BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
+            if (running && !SdlInput::BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
         }
         if (!running || engine::Application::quitRequested()) break;  // a quit asked for while paused too
         const bool shouldPause = !focused_ || minimised_;

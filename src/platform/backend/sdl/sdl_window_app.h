@@ -46,7 +46,6 @@ public:
 
 private:
     explicit SdlWindowApp(RunSettings settings) : settings_(std::move(settings)) {}
-    void UpdateGameView();
     /// Whether the display's vsync would pace the frames at the game's 60 a second.
     bool DisplayRunsAtSixtyHertz() const;
     /// Counts a vsync-paced frame that started at `start`; over too short frames, hands the
@@ -54,9 +53,6 @@ private:
     void CheckVsyncPace(std::chrono::steady_clock::time_point start);
     /// Handles the window's own events; false when the program should end.
     bool HandleEvent(const SDL_Event& event);
-    /// Escape or Back while an overlay holds the back action: the overlay takes it (true), and
-    /// the scene does not see the key.
-    static bool BackTakenByOverlay(const SDL_Event& event);
     bool SaveScreenshot();
 
     RunSettings settings_;

@@ -7,25 +7,16 @@
 
 #include "platform/backend/sdl/sdl_audio_output.h"
 #include "platform/backend/sdl/sdl_mixer_library.h"
-#include "platform/engine/audio/audio_system.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
-#include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
-#include "platform/engine/render/game_view.h"
 #include "platform/engine/scenefile/scene_switch.h"
-#include "platform/engine/ui/ui_input_system.h"
 
 namespace backend {
 namespace {
 constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameMilliseconds = 250.0;  // a longer gap is time away from the page
 
-bool BackTakenByOverlay(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
-    if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK) return false;
-    return engine::BackButton::Press();
-}
 }  // namespace
 
 std::unique_ptr<WebApp> WebApp::Open(RunSettings settings, std::string& error) {
@@ -58,14 +49,10 @@ std::unique_ptr<WebApp> WebApp::Open(RunSettings settings, std::string& error) {
     auto audio = std::make_unique<SdlAudioOutput>(SdlMixerLibrary::FileName());
     app->audio_ = audio.get();
 
-    app->scene_ = std::make_unique<engine::Scene>();
-    engine::Scene& scene = *app->scene_;
-    app->inputSystem_ = &engine::InputSystem::Of(scene);
-    scene.AddSystem<engine::UiInputSystem>();
-    scene.AddSystem<engine::AudioSystem>(std::move(audio));
-    scene.AddSystem<SdlRenderSystem>(*app->sceneRenderer_);
+    app->scene_ = MakeDrawnScene(*app->sceneRenderer_, std::move(audio));
+    app->inputSystem_ = &engine::InputSystem::Of(*app->scene_);
     engine::Application::SetBackend(&app->application_);
-    app->UpdateGameView();
+    app->input_.FollowWindow(app->window_, *app->inputSystem_);
     return app;
 }
 
@@ -77,16 +64,6 @@ WebApp::~WebApp() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void WebApp::UpdateGameView() {
-    SdlGameView view;
-    SDL_GetWindowSize(window_, &view.windowWidth, &view.windowHeight);
-    const engine::Rect r =
-        engine::LetterboxViewport({static_cast<float>(view.windowWidth), static_cast<float>(view.windowHeight)});
-    view.viewport = {static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.width()),
-                     static_cast<int>(r.height())};
-    input_.SetGameView(view, *inputSystem_);
-}
-
 bool WebApp::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return false;
     if (event.type == SDL_WINDOWEVENT) {
@@ -95,7 +72,7 @@ bool WebApp::HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; break;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED: hidden_ = false; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateGameView(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: input_.FollowWindow(window_, *inputSystem_); break;
             default: break;
         }
     }
@@ -118,7 +95,7 @@ bool WebApp::RunFrame() {
     const bool wasHidden = hidden_;
     while (SDL_PollEvent(&event)) {
         if (!HandleEvent(event)) return false;
-        if (!BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
+        if (!SdlInput::BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
     }
     if (hidden_ != wasHidden) {
         audio_->SetPaused(hidden_);

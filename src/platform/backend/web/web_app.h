@@ -44,7 +44,6 @@ private:
     /// Runs one frame of the game; false once the program has ended.
     bool RunFrame();
     void End();
-    void UpdateGameView();
     /// Handles the page's own events; false when the program should end.
     bool HandleEvent(const SDL_Event& event);
 
