@@ -1,6 +1,6 @@
 // The built program opened on the title screen and played through a script of touches: the
 // settings' sound switch, Back, then Escape on the main menu ends the program at once, with
-// the preferences written.
+// the preferences written; Quit does the same in the frame it is pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +47,21 @@ TEST(TitleProgramTest, EscapeOnTheMainMenuQuitsAfterWritingThePreferences) {
     std::ifstream in(work.path() / "data" / "prefs.json");
     const nlohmann::json prefs = nlohmann::json::parse(in);
     EXPECT_EQ(prefs.value("Settings.soundOn", -1), 0);
+}
+
+TEST(TitleProgramTest, QuitEndsTheProgramInTheFrameItIsPressed) {
+    const support::TempFolder work("title-quit");
+    // The tap in the second frame; Quit (its centre 39.6% from the bottom) once it has flown in.
+    std::ofstream(work.path() / "input.txt") << "frame 1 down 50% 70%\nframe 2 up 50% 70%\n"
+                                                "time 1.5 down 50% 39.6%\ntime 1.6 up 50% 39.6%\n";
+    const auto run = support::RunProgram({"--headless", "--fixed-dt", "0.0166667", "--frames", "3000", "--input",
+                                          (work.path() / "input.txt").string(), "--data-dir",
+                                          (work.path() / "data").string(), "--log", (work.path() / "log.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto log = ReadLines(work.path() / "log.txt");
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Quit button clicked: Exiting application");
+    EXPECT_EQ(log.back(), "Quit after frame 96");  // the frame of the lift at 1.6 s
 }
 
 }  // namespace
