@@ -61,9 +61,22 @@ def report(player, score, replay, counter):
                 {"score": score, "replay": replay, "runCounter": counter}, player["token"])
 
 
+def server_sh(command):
+    return subprocess.run([os.path.join(root, "tools/server.sh"), command, state], env=env, check=True,
+                          capture_output=True, text=True).stdout.strip().splitlines()[-1:]
+
+
 try:
-    url = subprocess.run([os.path.join(root, "tools/server.sh"), "start", state], env=env, check=True,
-                         capture_output=True, text=True).stdout.strip().splitlines()[-1]
+    url = server_sh("start")[0]
+    cache = open(os.path.join(build, "CMakeCache.txt")).read()
+    if "SPLOOF_FUZZ:BOOL=ON" in cache or "SPLOOF_SANITIZE:BOOL=ON" in cache:
+        # AddressSanitizer reserves terabytes of address space: no address-space cap for its game.
+        path = os.path.join(state, "settings.json")
+        settings = json.load(open(path))
+        settings["verifyMemoryMB"] = 0
+        json.dump(settings, open(path, "w"))
+        server_sh("stop")
+        url = server_sh("start")[0]
     players = []
     for _ in range(2):
         status, body = call("POST", "/v1/sessions", {"deviceSecret": os.urandom(32).hex()})
