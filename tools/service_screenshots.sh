@@ -24,5 +24,5 @@ printf 'frame 380 down 50%% 45.8%%\nframe 382 up 50%% 45.8%%\n' > "$work/achieve
 seeded; shot leaderboard_screen.png 120 --scene assets/scenes/game.json --seed 3 --input "$work/leaderboard.txt"
 seeded; shot achievements_screen.png 400 --scene assets/scenes/game.json --seed 3 --input "$work/achievements.txt"
 seeded; shot toast.png 175 --scene assets/scenes/game.json --seed 3
-rm -rf "$work/data"; shot advert.png 16074 --scene assets/scenes/game.json --seed 1 --autoplay
-rm -rf "$work/data"; shot advert_close.png 16249 --scene assets/scenes/game.json --seed 1 --autoplay
+rm -rf "$work/data"; shot advert.png 16182 --scene assets/scenes/game.json --seed 1 --autoplay
+rm -rf "$work/data"; shot advert_close.png 16357 --scene assets/scenes/game.json --seed 1 --autoplay
