@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "base64.h"
+#include "platform/crypto/base64.h"
 #include "display_name.h"
 #include "platform/gameservices/game_services_settings.h"
 #include "secrets.h"
@@ -142,7 +142,7 @@ json SavedGameJson(const SavedGame& g, bool withData) {
               {"description", g.description},
               {"playedTimeMs", g.playedTimeMs},
               {"updatedAt", g.updatedAt}};
-    if (withData) j["data"] = EncodeBase64(g.data);
+    if (withData) j["data"] = crypto::EncodeBase64(g.data);
     return j;
 }
 
@@ -309,7 +309,7 @@ private:
         const std::string replayText = StringField(body, "replay", false);
         if (replayText.empty()) Fail(400, "replay_missing", "a score is reported with its run's replay");
         if (replayText.size() > (settings_.maxReplayBytes + 2) / 3 * 4) Fail(413, "too_large", "the replay is too large");
-        const auto replay = DecodeBase64(replayText);
+        const auto replay = crypto::DecodeBase64(replayText);
         if (!replay) Fail(400, "bad_replay", "\"replay\" must be the replay file in base64");
         const std::string& key = request_.idempotencyKey;
         if (!key.empty() && !IsToken(key, 100, "-_.:"))
@@ -444,7 +444,7 @@ private:
         if (expected < 0) Fail(400, "bad_request", "\"version\" is the version read, or 0 for a new saved game");
         const std::string dataText = StringField(body, "data");
         if (dataText.size() > (settings_.maxSavedGameBytes + 2) / 3 * 4) Fail(413, "too_large", "the saved game is too large");
-        const auto data = DecodeBase64(dataText);
+        const auto data = crypto::DecodeBase64(dataText);
         if (!data) Fail(400, "bad_request", "\"data\" must be base64");
         game.data = *data;
         game.description = StringField(body, "description", false);

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "base64.h"
+#include "platform/crypto/base64.h"
 #include "capped_process.h"
 #include "run_seed.h"
 
@@ -13,10 +13,10 @@ namespace {
 TEST(Base64, RoundTripsAndRefusesWhatIsNotCanonical) {
     for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
                                     std::string("\0\xff\x10\x80", 4)})
-        EXPECT_EQ(DecodeBase64(EncodeBase64(bytes)), bytes);
-    EXPECT_EQ(EncodeBase64("foob"), "Zm9vYg==");
+        EXPECT_EQ(crypto::DecodeBase64(crypto::EncodeBase64(bytes)), bytes);
+    EXPECT_EQ(crypto::EncodeBase64("foob"), "Zm9vYg==");
     for (const char* bad : {"Zm9vYg=", "Zm9v\nYg==", "Zm9vYh==", "Zg=a", "Z===", "=AAA", "Zm9vYg==Zm9v", "Zm 9"})
-        EXPECT_FALSE(DecodeBase64(bad)) << bad;
+        EXPECT_FALSE(crypto::DecodeBase64(bad)) << bad;
 }
 
 TEST(RunSeed, DerivesAsDocumented) {

@@ -47,11 +47,11 @@ TEST_F(ScoreReports, ForgedReportsAreRefusedAndLeaveTheBoards) {
         {"a replay that does not play back", Replay(a, 50, 3, false), 50, 422, "not_reproduced"},
         {"no replay", "", 50, 400, "replay_missing"},
         {"a replay that is not base64", "not base64!", 50, 400, "bad_replay"},
-        {"a replay the game cannot read", EncodeBase64("garbage"), 50, 422, "bad_replay"},
-        {"a replay of another game version", EncodeBase64("version"), 50, 426, "game_version"},
+        {"a replay the game cannot read", crypto::EncodeBase64("garbage"), 50, 422, "bad_replay"},
+        {"a replay of another game version", crypto::EncodeBase64("version"), 50, 426, "game_version"},
         {"a run of a course that does not report here", Replay(a, 50, 5, true, 1, "scenes/calm.json"), 50, 422,
          "wrong_course"},
-        {"a run whose verification never ends", EncodeBase64("sleep"), 50, 422, "replay_unverifiable"},
+        {"a run whose verification never ends", crypto::EncodeBase64("sleep"), 50, 422, "replay_unverifiable"},
     };
     for (const Case& c : cases) {
         const Answer r = Report(a, c.claimed, c.replay);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "api.h"
-#include "base64.h"
+#include "platform/crypto/base64.h"
 #include "migrations.h"
 #include "run_seed.h"
 #include "secrets.h"
@@ -120,14 +120,14 @@ protected:
                                   {"claimed", score}, {"frames", 600}, {"gameOvers", gameOvers},
                                   {"reproduced", reproduced}, {"counter", counter}};
         if (counterInAnswer) verdict["runCounter"] = counter;
-        return EncodeBase64(verdict.dump());
+        return crypto::EncodeBase64(verdict.dump());
     }
 
     /// Reports `score` with `replay` and the visit counter that the stand-in's answer carries
     /// under "counter" (none when it carries none).
     Answer Report(const Client& player, std::int64_t score, const std::string& replay, const std::string& key = "") {
         nlohmann::json body = {{"score", score}, {"replay", replay}};
-        const auto bytes = DecodeBase64(replay);
+        const auto bytes = crypto::DecodeBase64(replay);
         const auto answer = nlohmann::json::parse(bytes.value_or(""), nullptr, false);
         if (answer.is_object() && answer.contains("counter") && !answer.contains("runCounter"))
             body["runCounter"] = answer["counter"];

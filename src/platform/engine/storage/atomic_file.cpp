@@ -108,7 +108,7 @@ std::string WriteFileAtomically(const AtomicTarget& target, std::string_view byt
         int fd = -1;
         for (int attempt = 0; fd < 0 && attempt < kMaxNameTries; ++attempt) {
             if (!FormatTemporaryName(file, temporary)) return "cannot write " + file.string() + ": the name is too long";
-            fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            fd = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, target.ownerOnly ? 0600 : 0644);
             if (fd < 0 && errno != EEXIST) break;
         }
         FileDescriptor out(fd);

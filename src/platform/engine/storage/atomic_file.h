@@ -23,6 +23,8 @@ struct AtomicTarget {
     explicit AtomicTarget(std::filesystem::path target);
     std::filesystem::path file;
     std::filesystem::path folder;  // the one the rename changes
+    /// Made readable and writable by its owner alone (a secret), not by everyone.
+    bool ownerOnly = false;
 };
 
 /// As WriteFileAtomically, with the paths worked out before.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/math.h"
+#include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_settings.h"
 #include "platform/gameservices/local/local_achievements.h"
 #include "platform/gameservices/local/local_leaderboards.h"
@@ -23,6 +25,22 @@ class TextLabel;
 namespace gameservices {
 
 inline constexpr int kLeaderboardRows = 10;
+inline constexpr float kScreenRowHeight = 104.0f;
+
+/// The colours of the screens: rows, the player's own row, text, dimmed text, the accent.
+enum class ScreenTone { Row, OwnRow, Text, Dim, Accent };
+engine::Color ToneColor(ScreenTone tone);
+
+/// The parts every screen is built of: the panel with its title and subtitle, a row of the
+/// list (rows go down from below the subtitle by index), a text cell of a row spanning a part
+/// of its width, and the close button at the bottom.
+engine::SceneObject& ScreenPanel(engine::SceneObject& root, const std::string& title, const std::string& subtitle);
+engine::SceneObject& ScreenRow(engine::SceneObject& panel, const std::string& name, int index, float height,
+                               engine::Color color);
+engine::TextLabel& ScreenCell(engine::SceneObject& row, const std::string& name, float from, float to,
+                              const std::string& text, float size, engine::Color color,
+                              engine::TextAlignment alignment, float y = 0.5f, float height = 1.0f);
+void ScreenCloseButton(engine::SceneObject& panel, std::function<void()> onClose);
 
 /// Fills the leaderboard screen: the board's name as the title, which board it is (its
 /// description) in the subtitle, the first kLeaderboardRows entries of `ranked`, and the
@@ -44,6 +62,7 @@ void BuildAchievementsScreen(engine::SceneObject& root, const std::vector<Achiev
 /// made once per scene and shown again for each unlock.
 struct Toast {
     engine::SceneObject& root;
+    engine::TextLabel& heading;  // "Achievement unlocked" until set otherwise
     engine::TextLabel& name;
 };
 

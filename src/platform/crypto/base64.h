@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace sploofserver {
+namespace crypto {
 
 std::string EncodeBase64(std::string_view bytes);
 /// The bytes, or nothing when `text` is not canonical padded base64 (no blanks, no line breaks).
 std::optional<std::string> DecodeBase64(std::string_view text);
 
-}  // namespace sploofserver
+}  // namespace crypto

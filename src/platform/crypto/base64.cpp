@@ -1,9 +1,9 @@
-#include "base64.h"
+#include "platform/crypto/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace sploofserver {
+namespace crypto {
 namespace {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -65,4 +65,4 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return out;
 }
 
-}  // namespace sploofserver
+}  // namespace crypto
