@@ -22,7 +22,8 @@ Json ToJson(const LocalSettings& settings) {
                   {"device", settings.device},
                   {"refuseSignIn", settings.refuseSignIn},
                   {"signInDelaySeconds", settings.signInDelaySeconds},
-                  {"players", ToJson(settings.players)}};
+                  {"players", ToJson(settings.players)},
+                  {"services", settings.services}};
     if (settings.friends) document["friends"] = ToJson(*settings.friends);
     return document;
 }
@@ -92,6 +93,7 @@ LocalSettings LocalSettings::Load(const std::filesystem::path& servicesFolder) {
         else reader.Problem("player");
     }
     reader.Read("device", settings.device, &Json::is_string);
+    reader.Read("services", settings.services, &Json::is_string);
     reader.Read("refuseSignIn", settings.refuseSignIn, &Json::is_boolean);
     reader.Read("signInDelaySeconds", settings.signInDelaySeconds, &Json::is_number);
     if (!std::isfinite(settings.signInDelaySeconds) || settings.signInDelaySeconds < 0.0) {

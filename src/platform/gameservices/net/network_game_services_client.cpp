@@ -12,6 +12,7 @@
 #include "platform/engine/core/scene.h"
 #include "platform/engine/storage/atomic_file.h"
 #include "platform/gameservices/local/service_screens.h"
+#include "platform/gameservices/net/run_seed.h"
 
 namespace gameservices {
 namespace {
@@ -101,6 +102,7 @@ NetworkGameServicesClient::NetworkGameServicesClient(const std::filesystem::path
     : folder_(dataDir / "services"),
       replays_(std::move(replays)),
       outbox_(folder_),
+      runs_(folder_ / "runs.json"),
       savedGames_([this](HttpRequest request, NetworkSavedGames::Answer onAnswer) {
                       SendSignedIn(std::move(request), std::move(onAnswer));
                   },
@@ -217,6 +219,17 @@ void NetworkGameServicesClient::SignOut() {
     Debug::Log("Network game services: signed out");
 }
 
+std::optional<NetworkGameServicesClient::RunSeed> NetworkGameServicesClient::NextRunSeed() {
+    if (!player_) return std::nullopt;
+    Json counters = runs_.LoadObject();
+    if (!counters.is_object()) counters = Json::object();
+    const Json& last = counters.contains(player_->id) ? counters[player_->id] : Json();
+    const std::uint64_t counter = (last.is_number_unsigned() ? last.get<std::uint64_t>() : 0) + 1;
+    counters[player_->id] = counter;
+    if (!runs_.Save(counters)) Debug::Log("Network game services: the run counter could not be kept");
+    return RunSeed{DeriveRunSeed(player_->id, counter), counter};
+}
+
 void NetworkGameServicesClient::Queue(std::string method, std::string path, std::string body) {
     outbox_.Add(std::move(method), std::move(path), std::move(body));
 }
@@ -279,14 +292,17 @@ void NetworkGameServicesClient::ReportScore(std::int64_t score, std::string_view
         Debug::Log("Network game services: score report: no leaderboard is named \"{}\"", leaderboardName);
         return;
     }
-    const std::vector<std::uint8_t> replay = replays_ ? replays_() : std::vector<std::uint8_t>{};
-    if (replay.empty()) {
-        Debug::Log("Network game services: score report: the run left no replay, so the service cannot take {}", score);
-        return;
-    }
-    const std::string encoded = crypto::EncodeBase64({reinterpret_cast<const char*>(replay.data()), replay.size()});
-    Queue("POST", "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0",
-          Json{{"score", score}, {"replay", encoded}}.dump());
+    // The run's replay is kept at the end of the frame that ended it: it is read in the next.
+    inbox_->Post([this, score, path = "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0"] {
+        const std::vector<std::uint8_t> replay = replays_ ? replays_() : std::vector<std::uint8_t>{};
+        if (replay.empty()) {
+            Debug::Log("Network game services: score report: the run left no replay, so the service cannot take {}",
+                       score);
+            return;
+        }
+        const std::string encoded = crypto::EncodeBase64({reinterpret_cast<const char*>(replay.data()), replay.size()});
+        Queue("POST", path, Json{{"score", score}, {"replay", encoded}}.dump());
+    });
 }
 
 void NetworkGameServicesClient::ShowLeaderboardUI() {

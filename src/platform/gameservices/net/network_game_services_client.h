@@ -79,6 +79,15 @@ public:
 
     void BeginFrame(engine::Scene& scene, double seconds) override;
 
+    /// The seed and counter of the next run while a player is signed in (the counter rises by
+    /// one per call and is kept in services/runs.json, so no run of the player's is counted
+    /// twice); none while nobody is signed in.
+    struct RunSeed {
+        std::uint32_t seed;
+        std::uint64_t counter;
+    };
+    std::optional<RunSeed> NextRunSeed();
+
     /// The signed-in player; none before the first sign-in has succeeded.
     const std::optional<NetworkPlayer>& player() const { return player_; }
     /// Reports waiting for the service.
@@ -117,6 +126,7 @@ private:
     std::vector<std::pair<HttpRequest, Answer>> afterSignIn_;  // requests whose token was refused
 
     ServiceOutbox outbox_;
+    JsonDataFile runs_;
     bool reportInFlight_ = false;
     double reportDelay_ = kFirstRetrySeconds;
     std::chrono::steady_clock::time_point reportAt_{};
