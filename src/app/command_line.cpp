@@ -15,8 +15,8 @@ constexpr int kMaxSide = 8192;
 std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
-           "              [--log-verbose] [--data-dir DIR] [--reduced-motion] [--renderer R] [--help]\n"
-           "              [--version]\n"
+           "              [--log-verbose] [--data-dir DIR] [--services URL] [--reduced-motion]\n"
+           "              [--renderer R] [--help] [--version]\n"
            "  --scene FILE       scene file to load (default: the title screen)\n"
            "  --headless         no window and no audio device\n"
            "  --frames N         exit after N frames\n"
@@ -29,6 +29,8 @@ std::string Usage() {
            "  --log FILE|-       write the debug log to FILE, or to stderr with -\n"
            "  --log-verbose      with --log: also the per-frame detail lines (two per wave vertex)\n"
            "  --data-dir DIR     folder of the player's files (default: the user's data folder)\n"
+           "  --services URL     sign in to this game service (http://host:port) for shared\n"
+           "                     leaderboards (default: services/settings.json's, else offline)\n"
            "  --reduced-motion   no shake, colour drift or spin in this run (the setting is not stored)\n"
            "  --renderer R       what a window draws with: software, opengl, or auto (the default:\n"
            "                     the fastest here; software where OpenGL would draw in software)\n"
@@ -63,14 +65,16 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
         } else if (flag == "--reduced-motion") {
             options.reducedMotion = true;
         } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir" || flag == "--screenshot" ||
-                   flag == "--input") {
+                   flag == "--input" || flag == "--services") {
             const auto v = value();
             if (!v || v->empty()) return missing();
             std::string& target = flag == "--scene"        ? options.scene
                                   : flag == "--log"        ? options.log
                                   : flag == "--data-dir"   ? options.dataDir
                                   : flag == "--screenshot" ? options.screenshot
+                                  : flag == "--services"   ? options.services
                                                            : options.input;
+            if (flag == "--services" && !v->starts_with("http://") && !v->starts_with("https://")) return bad(*v);
             target = std::string(*v);
         } else if (flag == "--size") {
             const auto v = value();

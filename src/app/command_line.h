@@ -23,6 +23,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;  // PNG of the last frame
     std::string input;       // a script of touches
+    std::string services;    // the game service to sign in to; empty: the settings' or none
     bool autoplay = false;   // the built-in bot plays
     bool reducedMotion = false;  // for this run only, not stored
     int width = 540;         // of the window, or of the headless picture

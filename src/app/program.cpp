@@ -14,6 +14,7 @@
 #include "app/asset_folder.h"
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
+#include "app/network_services.h"
 #include "effects/reduced_motion.h"
 #include "menus/game_settings.h"
 #include "platform/backend/headless/headless_host.h"
@@ -86,6 +87,21 @@ std::filesystem::path DataFolder(const Options& options) {
     return folder;
 }
 
+/// The online client when a service is given and this build can reach it, else the local ones.
+void InstallServices(engine::Scene& scene, const std::filesystem::path& dataFolder, const Options& options) {
+#if SPLOOF_NETWORK_SERVICES
+    const std::string url = ServiceUrl(options.services, dataFolder);
+    if (IsUsableServiceUrl(url)) {
+        InstallNetworkServices(scene, dataFolder, url);
+        return;
+    }
+    if (!url.empty()) engine::Debug::Log("Game services: {} is not a service address; playing offline", url);
+#else
+    if (!options.services.empty()) engine::Debug::Log("Game services: this build has no online client; playing offline");
+#endif
+    InstallLocalServices(scene, dataFolder);
+}
+
 /// Loads the scene and the input script into the app's scene, then runs it.
 int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesystem::path& dataFolder,
                const ProgramHooks& hooks) {
@@ -101,7 +117,7 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     }
     // The service clients read their files now; what they would change waits for the scene.
     localclient::JsonDataFile::HoldWrites();
-    InstallLocalServices(app.scene(), dataFolder);
+    InstallServices(app.scene(), dataFolder, options);
     try {
         engine::SceneLoader::Load(app.scene(), scenePath);
         if (!options.input.empty()) {

@@ -231,6 +231,8 @@ std::optional<NetworkGameServicesClient::RunSeed> NetworkGameServicesClient::Nex
 }
 
 void NetworkGameServicesClient::Queue(std::string method, std::string path, std::string body) {
+    // An unlock, reveal or progress already waiting says all the same one would.
+    if (outbox_.Holds(method, path, body)) return;
     outbox_.Add(std::move(method), std::move(path), std::move(body));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gameservices/net/service_outbox.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -47,6 +48,12 @@ const OutboxEntry& ServiceOutbox::Add(std::string method, std::string path, std:
     entries_.push_back({RandomHex(16), std::move(method), std::move(path), std::move(body)});
     Save();
     return entries_.back();
+}
+
+bool ServiceOutbox::Holds(const std::string& method, const std::string& path, const std::string& body) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const OutboxEntry& entry) {
+        return entry.method == method && entry.path == path && entry.body == body;
+    });
 }
 
 void ServiceOutbox::Remove(const std::string& key) {

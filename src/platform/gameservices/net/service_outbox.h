@@ -31,6 +31,8 @@ public:
     const OutboxEntry& Add(std::string method, std::string path, std::string body);
     /// The oldest report, or null.
     const OutboxEntry* Front() const { return entries_.empty() ? nullptr : &entries_.front(); }
+    /// True when a report of this method, path and body waits already.
+    bool Holds(const std::string& method, const std::string& path, const std::string& body) const;
     /// Drops the report with this key (answered) and writes the outbox.
     void Remove(const std::string& key);
     std::size_t size() const { return entries_.size(); }
