@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "base64.h"
+#include "platform/crypto/base64.h"
 #include "bench/frame_stats.h"
 #include "bench_cluster.h"
 #include "secrets.h"
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                 const auto t0 = Clock::now();
                 if (reporter) {
                     for (char& b : replay) b = static_cast<char>(random());
-                    const json body = {{"score", 7}, {"replay", sploofserver::EncodeBase64(replay)}, {"runCounter", 1}};
+                    const json body = {{"score", 7}, {"replay", crypto::EncodeBase64(replay)}, {"runCounter", 1}};
                     const auto answer = http.Post(std::string("/v1/leaderboards/") + kBoard + "/scores?wait=0", auth,
                                                   body.dump(), "application/json");
                     if (answer && answer->status == 202) ++acknowledged; else ++failures;

@@ -7,8 +7,8 @@
 #include "platform/ads/local_ads_client.h"
 #include "platform/backend/net/httplib_transport.h"
 #include "platform/gameservices/local/local_settings.h"
-#include "platform/gameservices/local/services_frame_system.h"
-#include "platform/gameservices/mobile_services_runtime.h"
+#include "platform/localclient/services_frame_system.h"
+#include "platform/mobileservices/mobile_services_runtime.h"
 #include "platform/gameservices/net/network_game_services_client.h"
 
 namespace app {
@@ -31,9 +31,9 @@ std::shared_ptr<gameservices::NetworkGameServicesClient> InstallNetworkServices(
     auto gameServices = std::make_shared<gameservices::NetworkGameServicesClient>(
         dataDir, std::make_shared<netbackend::HttplibTransport>(url), replays);
     auto ads = std::make_shared<ads::LocalAdsClient>(dataDir);
-    gameservices::MobileServicesRuntime::InstallClients(gameServices, ads);
-    scene.AddSystem<gameservices::ServicesFrameSystem>(
-        std::vector<std::shared_ptr<gameservices::FrameDriven>>{gameServices, ads});
+    mobileservices::MobileServicesRuntime::InstallClients(gameServices, ads);
+    scene.AddSystem<localclient::ServicesFrameSystem>(
+        std::vector<std::shared_ptr<localclient::FrameDriven>>{gameServices, ads});
     return gameServices;
 }
 

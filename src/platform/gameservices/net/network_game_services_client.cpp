@@ -227,6 +227,7 @@ std::optional<NetworkGameServicesClient::RunSeed> NetworkGameServicesClient::Nex
     const std::uint64_t counter = (last.is_number_unsigned() ? last.get<std::uint64_t>() : 0) + 1;
     counters[player_->id] = counter;
     if (!runs_.Save(counters)) Debug::Log("Network game services: the run counter could not be kept");
+    visitCounter_ = counter;
     return RunSeed{DeriveRunSeed(player_->id, counter), counter};
 }
 
@@ -295,7 +296,8 @@ void NetworkGameServicesClient::ReportScore(std::int64_t score, std::string_view
         return;
     }
     // The run's replay is kept at the end of the frame that ended it: it is read in the next.
-    inbox_->Post([this, score, path = "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0"] {
+    inbox_->Post([this, score, counter = visitCounter_,
+                  path = "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0"] {
         const std::vector<std::uint8_t> replay = replays_ ? replays_() : std::vector<std::uint8_t>{};
         if (replay.empty()) {
             Debug::Log("Network game services: score report: the run left no replay, so the service cannot take {}",
@@ -303,7 +305,10 @@ void NetworkGameServicesClient::ReportScore(std::int64_t score, std::string_view
             return;
         }
         const std::string encoded = crypto::EncodeBase64({reinterpret_cast<const char*>(replay.data()), replay.size()});
-        Queue("POST", path, Json{{"score", score}, {"replay", encoded}}.dump());
+        Json body{{"score", score}, {"replay", encoded}};
+        if (counter) body["runCounter"] = *counter;
+        Queue("POST", path, body.dump());
+        Debug::Log("Network game services: score {} waits to be sent ({} reports waiting)", score, outbox_.size());
     });
 }
 

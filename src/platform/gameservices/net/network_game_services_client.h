@@ -23,8 +23,8 @@
 #include "platform/engine/ui/modal_overlay.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/gameservices/game_services_client.h"
-#include "platform/gameservices/local/frame_driven.h"
-#include "platform/gameservices/local/subscribers.h"
+#include "platform/localclient/frame_driven.h"
+#include "platform/localclient/subscribers.h"
 #include "platform/gameservices/net/answer_inbox.h"
 #include "platform/gameservices/net/board_screen.h"
 #include "platform/gameservices/net/http_transport.h"
@@ -40,7 +40,7 @@ struct NetworkPlayer {
     std::string friendCode;
 };
 
-class NetworkGameServicesClient final : public GameServicesClient, public FrameDriven {
+class NetworkGameServicesClient final : public GameServicesClient, public localclient::FrameDriven {
 public:
     /// The bytes of the replay of the run whose score is being reported; empty when there is none.
     using ReplaySource = std::function<std::vector<std::uint8_t>()>;
@@ -126,12 +126,13 @@ private:
     std::vector<std::pair<HttpRequest, Answer>> afterSignIn_;  // requests whose token was refused
 
     ServiceOutbox outbox_;
-    JsonDataFile runs_;
+    localclient::JsonDataFile runs_;
+    std::optional<std::uint64_t> visitCounter_;  // of the course visit being played, when seeded so
     bool reportInFlight_ = false;
     double reportDelay_ = kFirstRetrySeconds;
     std::chrono::steady_clock::time_point reportAt_{};
 
-    Subscribers<SignInSucceededHandler> signInHandlers_;
+    localclient::Subscribers<SignInSucceededHandler> signInHandlers_;
 
     Screen wanted_ = Screen::None;
     Screen shown_ = Screen::None;

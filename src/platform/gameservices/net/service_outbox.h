@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gameservices/local/json_data_file.h"
+#include "platform/localclient/json_data_file.h"
 
 namespace gameservices {
 
@@ -44,7 +44,7 @@ private:
     void Serialize();
     void Save();
 
-    JsonDataFile file_;
+    localclient::JsonDataFile file_;
     std::deque<OutboxEntry> entries_;
     std::string text_;
 };
