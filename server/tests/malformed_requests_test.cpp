@@ -67,18 +67,7 @@ TEST_F(MalformedRequests, AnswerA4xxWithAJsonError) {
         {"GET", "/v1/savedgames/" + std::string(101, 'n'), "", &a},
     };
     for (const Case& c : cases) {
-        Request r;
-        r.method = c.method;
-        r.path = c.path;
-        const std::size_t q = c.path.find('?');
-        if (q != std::string::npos) {
-            r.path = c.path.substr(0, q);
-            const std::string pair = c.path.substr(q + 1);
-            r.query.emplace(pair.substr(0, pair.find('=')), pair.substr(pair.find('=') + 1));
-        }
-        r.body = c.body;
-        if (c.client) r.authorization = "Bearer " + c.client->token;
-        const Response answer = api_->Handle(r);
+        const Response answer = Send(c.method, c.path, c.body, c.client);
         EXPECT_GE(answer.status, 400) << c.method << " " << c.path << " " << c.body.substr(0, 80);
         EXPECT_LT(answer.status, 500) << c.method << " " << c.path << " " << c.body.substr(0, 80) << ": " << answer.body;
         const auto body = nlohmann::json::parse(answer.body, nullptr, false);

@@ -77,31 +77,34 @@ protected:
         pqxx::nontransaction(admin).exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
     }
 
-    Answer Call(const std::string& method, const std::string& target, const nlohmann::json& body = nullptr,
-                const Client* client = nullptr, const std::string& idempotencyKey = "") {
+    /// The API's answer to a request for `target` (a path with an optional query) with `body`
+    /// as it stands, from `client` (none: no token).
+    Response Send(const std::string& method, const std::string& target, const std::string& body,
+                  const Client* client = nullptr, const std::string& idempotencyKey = "") {
         Request r;
         r.method = method;
         const std::size_t q = target.find('?');
         r.path = target.substr(0, q);
-        if (q != std::string::npos) {
-            std::string query = target.substr(q + 1);
-            for (std::size_t start = 0; start <= query.size();) {
-                const std::size_t amp = std::min(query.find('&', start), query.size());
-                const std::string pair = query.substr(start, amp - start);
-                const std::size_t eq = pair.find('=');
-                r.query.emplace(pair.substr(0, eq), eq == std::string::npos ? "" : pair.substr(eq + 1));
-                start = amp + 1;
-            }
+        const std::string query = q == std::string::npos ? "" : target.substr(q + 1);
+        for (std::size_t start = 0; start < query.size();) {
+            const std::size_t amp = std::min(query.find('&', start), query.size());
+            const std::string pair = query.substr(start, amp - start);
+            const std::size_t eq = pair.find('=');
+            r.query.emplace(pair.substr(0, eq), eq == std::string::npos ? "" : pair.substr(eq + 1));
+            start = amp + 1;
         }
-        if (!body.is_null()) r.body = body.dump();
+        r.body = body;
         if (client) r.authorization = "Bearer " + client->token;
         r.idempotencyKey = idempotencyKey;
-        const Response response = api_->Handle(r);
+        Response response = api_->Handle(r);
         if (response.status >= 500) ADD_FAILURE() << method << " " << target << ": " << response.fault;
-        Answer a;
-        a.status = response.status;
-        a.body = nlohmann::json::parse(response.body, nullptr, false);
-        return a;
+        return response;
+    }
+
+    Answer Call(const std::string& method, const std::string& target, const nlohmann::json& body = nullptr,
+                const Client* client = nullptr, const std::string& idempotencyKey = "") {
+        const Response response = Send(method, target, body.is_null() ? "" : body.dump(), client, idempotencyKey);
+        return {response.status, nlohmann::json::parse(response.body, nullptr, false)};
     }
 
     Client SignIn(const std::string& secretHex = ToHex(RandomBytes(32))) {
