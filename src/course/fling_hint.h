@@ -22,9 +22,6 @@ public:
     void Start() override;
     void Update() override;
 
-    /// True once this device has made a good fling.
-    bool learned() const { return learned_; }
-
 private:
     /// Places the finger and the drag's trail at `progress` (0..1) through one showing.
     void Animate(float progress);
