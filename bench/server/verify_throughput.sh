@@ -14,7 +14,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/sploof-verify-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 for i in $(seq "$count"); do
-  "$game" --headless --autoplay --frames 2400 --seed "$((i * 7919))" --data-dir "$work/data-$i" \
+  "$game" --headless --autoplay --frames 2400 --fixed-dt 0.0166667 --seed "$((i * 7919))" --data-dir "$work/data-$i" \
     --record "$work/run-$i.sploofreplay" >/dev/null 2>&1
 done
 python3 - "$game" "$work" "$count" <<'PY'

@@ -48,7 +48,8 @@ def play(player, counter):
     data = os.path.join(state, player["id"])
     replay = os.path.join(data, f"visit-{counter}.sploofreplay")
     os.makedirs(data, exist_ok=True)
-    subprocess.run([game, "--headless", "--autoplay", "--frames", "2400", "--seed", str(seed_of(player["id"], counter)),
+    subprocess.run([game, "--headless", "--autoplay", "--frames", "2400", "--fixed-dt", "0.0166667",
+                    "--seed", str(seed_of(player["id"], counter)),
                     "--data-dir", data, "--record", replay], check=True, env=env, capture_output=True)
     verdict = json.loads(subprocess.run([game, "--replay", replay, "--verify"], env=env, capture_output=True,
                                         text=True).stdout.strip().splitlines()[-1])
