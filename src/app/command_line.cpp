@@ -16,7 +16,8 @@ std::string Usage() {
     return "usage: sploof [--scene FILE] [--headless] [--frames N] [--fixed-dt S] [--seed N]\n"
            "              [--screenshot FILE] [--size WxH] [--input FILE] [--autoplay] [--log FILE|-]\n"
            "              [--log-verbose] [--data-dir DIR] [--services URL] [--reduced-motion]\n"
-           "              [--renderer R] [--help] [--version]\n"
+           "              [--renderer R] [--record FILE] [--replay FILE [--verify | --export FILE.gif\n"
+           "              [--fps N]]] [--help] [--version]\n"
            "  --scene FILE       scene file to load (default: the title screen)\n"
            "  --headless         no window and no audio device\n"
            "  --frames N         exit after N frames\n"
@@ -34,6 +35,11 @@ std::string Usage() {
            "  --reduced-motion   no shake, colour drift or spin in this run (the setting is not stored)\n"
            "  --renderer R       what a window draws with: software, opengl, or auto (the default:\n"
            "                     the fastest here; software where OpenGL would draw in software)\n"
+           "  --record FILE      also write the last run played to FILE as a replay (with --autoplay: the bot's)\n"
+           "  --replay FILE      play a replay back (Escape, a click or a tap ends it)\n"
+           "  --verify           with --replay: check it headless, print one JSON line, exit 0 if its score reproduced\n"
+           "  --export FILE.gif  with --replay: write it as an animated GIF of --size pixels\n"
+           "  --fps N            with --export: frames a second of the picture (default: 15)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -64,8 +70,11 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             options.logVerbose = true;
         } else if (flag == "--reduced-motion") {
             options.reducedMotion = true;
+        } else if (flag == "--verify") {
+            options.verify = true;
         } else if (flag == "--scene" || flag == "--log" || flag == "--data-dir" || flag == "--screenshot" ||
-                   flag == "--input" || flag == "--services") {
+                   flag == "--input" || flag == "--services" || flag == "--record" || flag == "--replay" ||
+                   flag == "--export") {
             const auto v = value();
             if (!v || v->empty()) return missing();
             std::string& target = flag == "--scene"        ? options.scene
@@ -73,6 +82,9 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
                                   : flag == "--data-dir"   ? options.dataDir
                                   : flag == "--screenshot" ? options.screenshot
                                   : flag == "--services"   ? options.services
+                                  : flag == "--record"     ? options.record
+                                  : flag == "--replay"     ? options.replay
+                                  : flag == "--export"     ? options.exportFile
                                                            : options.input;
             if (flag == "--services" && !v->starts_with("http://") && !v->starts_with("https://")) return bad(*v);
             target = std::string(*v);
@@ -112,6 +124,12 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             } else {
                 return bad(*v);
             }
+        } else if (flag == "--fps") {
+            const auto v = value();
+            if (!v) return missing();
+            int fps = 0;
+            if (!engine::ParseNumber(*v, fps) || fps < 1 || fps > 60) return bad(*v);
+            options.exportFps = fps;
         } else if (flag == "--seed") {
             const auto v = value();
             if (!v) return missing();
@@ -121,6 +139,13 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
         } else {
             return UsageError{"unknown option " + engine::Quoted(flag)};
         }
+    }
+    if ((options.verify || !options.exportFile.empty()) && options.replay.empty()) {
+        return UsageError{options.verify ? "--verify needs --replay FILE" : "--export needs --replay FILE"};
+    }
+    if (options.verify && !options.exportFile.empty()) return UsageError{"--verify and --export do not go together"};
+    if (!options.replay.empty() && (!options.record.empty() || options.autoplay || !options.input.empty())) {
+        return UsageError{"--replay plays a recorded run: no --record, --autoplay or --input with it"};
     }
     return options;
 }

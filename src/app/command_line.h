@@ -26,6 +26,11 @@ struct Options {
     std::string services;    // the game service to sign in to; empty: the settings' or none
     bool autoplay = false;   // the built-in bot plays
     bool reducedMotion = false;  // for this run only, not stored
+    std::string record;      // also write the visit's last run to this replay file
+    std::string replay;      // play this replay file back
+    bool verify = false;     // with replay: headless, as fast as it can, one JSON line
+    std::string exportFile;  // with replay: write it as an animated GIF
+    int exportFps = 15;
     int width = 540;         // of the window, or of the headless picture
     int height = 960;
     backend::RendererChoice renderer = backend::RendererChoice::Auto;  // of a window

@@ -15,6 +15,8 @@
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
 #include "app/network_services.h"
+#include "app/replay_playback.h"
+#include "app/replay_recording.h"
 #include "effects/reduced_motion.h"
 #include "menus/game_settings.h"
 #include "platform/backend/headless/headless_host.h"
@@ -104,7 +106,7 @@ void InstallServices(engine::Scene& scene, const std::filesystem::path& dataFold
 
 /// Loads the scene and the input script into the app's scene, then runs it.
 int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesystem::path& dataFolder,
-               const ProgramHooks& hooks) {
+               const ProgramHooks& hooks, ReplayRecording*& recording) {
     std::filesystem::path scenePath = options.scene;
     if (scenePath.empty()) {
         const std::filesystem::path assets = AssetFolder();
@@ -118,8 +120,15 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     // The service clients read their files now; what they would change waits for the scene.
     localclient::JsonDataFile::HoldWrites();
     InstallServices(app.scene(), dataFolder, options);
+    InstallLocalServices(app.scene(), dataFolder);
+    if (!hooks.recordedFrame) {
+        recording = &app.scene().AddSystem<ReplayRecording>(dataFolder, options.seed, options.record);
+    }
     try {
+        if (hooks.beforeLoad) hooks.beforeLoad(app.scene());
+        if (recording) recording->Loading(app.scene(), scenePath);
         engine::SceneLoader::Load(app.scene(), scenePath);
+        if (recording) recording->Loaded(app.scene());
         if (!options.input.empty()) {
             engine::InputSystem::Of(app.scene()).Play(engine::InputScript::Load(options.input));
         }
@@ -152,7 +161,7 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
 }
 
 int OpenAndRun(const Options& options, backend::RunSettings settings, const std::filesystem::path& dataFolder,
-               const ProgramHooks& hooks) {
+               const ProgramHooks& hooks, ReplayRecording*& recording) {
     std::string error;
     std::unique_ptr<backend::AppHost> app = options.headless ? backend::OpenHeadlessApp(std::move(settings), error)
                                                              : backend::OpenWindowApp(std::move(settings), error);
@@ -161,7 +170,7 @@ int OpenAndRun(const Options& options, backend::RunSettings settings, const std:
         return 1;
     }
     const QuitOnSignals signals;
-    return LoadAndRun(*app, options, dataFolder, hooks);
+    return LoadAndRun(*app, options, dataFolder, hooks, recording);
 }
 
 /// The program once its log is open.
@@ -199,16 +208,22 @@ int RunLogged(const Options& options, const ProgramHooks& hooks) {
         engine::PlayerPrefs::SaveInBackground();
         if (hooks.frameEnd) hooks.frameEnd();
     };
-    settings.quit = [] {
+    settings.recordedFrame = hooks.recordedFrame;
+    ReplayRecording* recording = nullptr;  // the scene's system, while there is one
+    bool recordFailed = false;
+    settings.quit = [&recording, &recordFailed] {
+        if (recording) recordFailed = !recording->Quit();
         engine::PlayerPrefs::Save();
         mobileservices::MobileServicesRuntime::Flush();
     };
-    return OpenAndRun(options, std::move(settings), dataFolder, hooks);
+    const int status = OpenAndRun(options, std::move(settings), dataFolder, hooks, recording);
+    return status == 0 && recordFailed ? 1 : status;
 }
 
 }  // namespace
 
 int RunProgram(const Options& options, const ProgramHooks& hooks) {
+    if (!options.replay.empty()) return RunReplay(options);
     if (options.log == "-") {
         engine::Debug::LogToStderr(true);
     } else if (!options.log.empty() && !engine::Debug::LogToFile(options.log)) {

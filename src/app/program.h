@@ -17,10 +17,13 @@ namespace app {
 
 /// What a caller other than main() may watch or change in a run.
 struct ProgramHooks {
+    std::function<void(engine::Scene&)> beforeLoad;  // once, before the scene loads
     std::function<void(engine::Scene&)> loaded;  // once, after the scene has loaded
     std::function<void()> frameEnd;              // after every frame, after the program's own
     bool drawEveryFrame = false;                 // headless: draw every frame in software
     std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after each drawn frame
+    // A replay's frames (backend::RunSettings::recordedFrame); nothing is recorded then.
+    std::function<bool(double& seconds)> recordedFrame;
 };
 
 /// Runs the program; its exit status (2 is left to the command line's usage errors).

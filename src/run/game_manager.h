@@ -43,6 +43,8 @@ public:
     /// with its digest. The games count counts the games that ended, so it stays. Writes
     /// nothing when the record already holds these values.
     void LeaveRun();
+    /// The current run's score (the program's replays read it).
+    int GetScore() const { return score; }
 
     void Awake() override;
     void Start() override;
@@ -59,7 +61,6 @@ private:
     void UpdateScoreText();
     void UpdateHighScoreText();
     engine::Task DisplayPopup();
-    int GetScore() const { return score; }
     void SignOut();
 
     // The progress record (game_manager_record.cpp).

@@ -30,6 +30,11 @@ struct RunSettings {
     std::function<void()> frameEnd;      // after every frame (the preferences store's save)
     std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after a frame was drawn
     std::function<void()> quit;          // once, before the loop returns
+    // A replay: called before each frame instead of the clock, it feeds the frame's recorded
+    // input and gives its real time; false when the recording has ended, which ends the loop.
+    // The window's own input then never reaches the game (a key, a click or a tap ends the
+    // loop) and its size does not change the game's screen; headless frames run at once.
+    std::function<bool(double& seconds)> recordedFrame;
 };
 
 class AppHost {

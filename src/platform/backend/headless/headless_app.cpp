@@ -9,6 +9,7 @@
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/text_excerpt.h"
+#include "platform/engine/core/time.h"
 #include "platform/engine/audio/audio_system.h"
 #include "platform/engine/render/game_view.h"
 #include "platform/engine/input/input_system.h"
@@ -66,12 +67,14 @@ int HeadlessApp::Run() {
     std::int64_t frame = 0;
     for (; !settings_.frames || frame < *settings_.frames; ++frame) {
         double dt = kFrameSeconds;
-        if (settings_.fixedDt) {
+        if (settings_.recordedFrame) {
+            if (!settings_.recordedFrame(dt)) break;
+        } else if (settings_.fixedDt) {
             dt = *settings_.fixedDt;
         } else {
             std::this_thread::sleep_until(deadline);  // deadlines a period apart: no drift
             const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
+            dt = engine::Clock::Quantized(std::chrono::duration<double>(now - last).count());
             last = now;
             deadline = now > deadline + period ? now + period : deadline + period;
         }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/engine/input/back_button.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/render/game_view.h"
 
@@ -49,10 +48,10 @@ void SdlInput::FollowWindow(SDL_Window* window, engine::InputSystem& input) {
     SetGameView(view, input);
 }
 
-bool SdlInput::BackTakenByOverlay(const SDL_Event& event) {
+bool SdlInput::BackTakenByOverlay(const SDL_Event& event, engine::InputSystem& input) {
     if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
     if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK) return false;
-    return engine::BackButton::Press();
+    return input.PressBack();
 }
 
 int SdlInput::FingerIdFor(std::int64_t touch, std::int64_t finger, bool create) {

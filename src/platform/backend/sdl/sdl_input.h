@@ -47,9 +47,9 @@ public:
 
     /// Feeds one polled event; true if it was an input event (consumed).
     bool Feed(const SDL_Event& event, engine::InputSystem& input);
-    /// Escape or Back while an overlay holds the back action: the overlay takes it (true), and
-    /// the scene is not to see the key.
-    static bool BackTakenByOverlay(const SDL_Event& event);
+    /// Escape or Back while an overlay holds the back action: the overlay takes it (true, and
+    /// the input system records the press), and the scene is not to see the key.
+    static bool BackTakenByOverlay(const SDL_Event& event, engine::InputSystem& input);
 
 private:
     struct FingerSlot {

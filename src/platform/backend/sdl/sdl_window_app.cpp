@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/sdl_window_renderer.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/text_excerpt.h"
+#include "platform/engine/core/time.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_switch.h"
@@ -89,6 +90,7 @@ void SdlWindowApp::CheckVsyncPace(Clock::time_point start) {
 
 bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return false;
+    if (settings_.recordedFrame && (event.type == SDL_KEYDOWN || event.type == SDL_FINGERDOWN)) return false;
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
@@ -97,7 +99,9 @@ bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: input_.FollowWindow(window_, *inputSystem_); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                if (!settings_.recordedFrame) input_.FollowWindow(window_, *inputSystem_);
+                break;
             default: break;
         }
     }
@@ -115,7 +119,8 @@ int SdlWindowApp::Run() {
         bool running = true;
         while (running && SDL_PollEvent(&event)) {
             running = HandleEvent(event);
-            if (running && !SdlInput::BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
+            if (!running || settings_.recordedFrame) continue;
+            if (!SdlInput::BackTakenByOverlay(event, *inputSystem_)) input_.Feed(event, *inputSystem_);
         }
         if (!running || engine::Application::quitRequested()) break;  // a quit asked for while paused too
         const bool shouldPause = !focused_ || minimised_;
@@ -133,9 +138,11 @@ int SdlWindowApp::Run() {
 
         const auto start = Clock::now();
         if (vsyncPaces_) CheckVsyncPace(start);
-        const double measured = std::chrono::duration<double>(start - last).count();
+        const double measured = engine::Clock::Quantized(std::chrono::duration<double>(start - last).count());
         last = start;
-        scene_->Frame(settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured));
+        double seconds = settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured);
+        if (settings_.recordedFrame && !settings_.recordedFrame(seconds)) break;
+        scene_->Frame(seconds);
         if (settings_.frameEnd) settings_.frameEnd();
         if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {
             std::fprintf(stderr, "sploof: %s\n", refused.c_str());

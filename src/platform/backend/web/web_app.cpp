@@ -95,7 +95,7 @@ bool WebApp::RunFrame() {
     const bool wasHidden = hidden_;
     while (SDL_PollEvent(&event)) {
         if (!HandleEvent(event)) return false;
-        if (!SdlInput::BackTakenByOverlay(event)) input_.Feed(event, *inputSystem_);
+        if (!SdlInput::BackTakenByOverlay(event, *inputSystem_)) input_.Feed(event, *inputSystem_);
     }
     if (hidden_ != wasHidden) {
         audio_->SetPaused(hidden_);

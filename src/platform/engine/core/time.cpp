@@ -12,8 +12,21 @@ namespace {
 constexpr double kEpsilon = 1e-9;
 }  // namespace
 
+double Clock::Quantized(double realSeconds) {
+    return std::round(std::max(0.0, realSeconds) * kQuantaPerSecond) / kQuantaPerSecond;
+}
+
+void Clock::Restore(const State& state) {
+    time_ = state.time;
+    fixedTime_ = state.fixedTime;
+    fixedStep_ = state.fixedStep;
+    timeScale_ = state.timeScale;
+    frame_ = state.frame;
+}
+
 void Clock::BeginFrame(double realSeconds) {
     ++frame_;
+    if (recorder_) recorder_->RecordFrame(frame_, realSeconds);
     unscaledDelta_ = std::max(0.0, realSeconds);
     delta_ = std::min(unscaledDelta_, kMaxFrameTime) * timeScale_;
     time_ += delta_;

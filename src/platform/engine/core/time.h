@@ -6,6 +6,13 @@
 
 namespace engine {
 
+/// Sees the real time that every frame of a clock started with, before it is capped or scaled.
+class FrameTimeRecorder {
+public:
+    virtual ~FrameTimeRecorder() = default;
+    virtual void RecordFrame(std::int64_t frame, double realSeconds) = 0;
+};
+
 class Clock {
 public:
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
@@ -14,8 +21,26 @@ public:
     /// backlog, so that a tiny step or a long stall never stops the game in one frame.
     static constexpr int kMaxFixedStepsPerFrame = 64;
 
+    /// Real frame times are measured in steps of 100 microseconds, so that a recording of them
+    /// stays small (one byte a frame at a steady rate) and plays back to the same bits.
+    static constexpr double kQuantaPerSecond = 10000.0;
+    static double Quantized(double realSeconds);
+
+    /// What a replay needs to start a scene's clock where the recording's stood.
+    struct State {
+        double time = 0.0;
+        double fixedTime = 0.0;
+        double fixedStep = kDefaultFixedStep;
+        double timeScale = 1.0;
+        std::int64_t frame = 0;
+    };
+    State state() const { return {time_, fixedTime_, fixedStep_, timeScale_, frame_}; }
+    void Restore(const State& state);
+
     /// Starts a frame that took `realSeconds` of real time; the game's frame time is capped.
     void BeginFrame(double realSeconds);
+    /// Shown every frame's real time from now on (not owned; null stops).
+    void SetRecorder(FrameTimeRecorder* recorder) { recorder_ = recorder; }
     /// Advances the physics clock by one step if game time has reached it and the frame has
     /// steps left; false otherwise.
     bool TakeFixedStep();
@@ -40,6 +65,7 @@ private:
     double timeScale_ = 1.0;
     std::int64_t frame_ = 0;
     int stepsThisFrame_ = 0;
+    FrameTimeRecorder* recorder_ = nullptr;
 };
 
 /// The current scene's clock, as game code reads it.

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/input/back_button.h"
 
 namespace engine {
 namespace {
@@ -47,6 +48,7 @@ void InputSystem::SetScreenSize(int width, int height) {
     }
     screenWidth_ = width;
     screenHeight_ = height;
+    Record({InputEvent::Kind::ScreenSize, 0, Vector2(static_cast<float>(width), static_cast<float>(height))});
 }
 
 bool InputSystem::Refused(const char* what, int fingerId, Vector2 position) const {
@@ -56,20 +58,30 @@ bool InputSystem::Refused(const char* what, int fingerId, Vector2 position) cons
 }
 
 void InputSystem::PointerDown(int fingerId, Vector2 position) {
-    if (!Refused("down", fingerId, position)) queue_.push_back({RawEvent::Kind::Down, fingerId, position});
+    if (Refused("down", fingerId, position)) return;
+    Record({InputEvent::Kind::Down, fingerId, position});
+    queue_.push_back({RawEvent::Kind::Down, fingerId, position});
 }
 
 void InputSystem::PointerMove(int fingerId, Vector2 position) {
-    if (!Refused("move", fingerId, position)) queue_.push_back({RawEvent::Kind::Move, fingerId, position});
+    if (Refused("move", fingerId, position)) return;
+    Record({InputEvent::Kind::Move, fingerId, position});
+    queue_.push_back({RawEvent::Kind::Move, fingerId, position});
 }
 
 void InputSystem::PointerUp(int fingerId, Vector2 position) {
-    if (!Refused("up", fingerId, position)) queue_.push_back({RawEvent::Kind::Up, fingerId, position});
+    if (Refused("up", fingerId, position)) return;
+    Record({InputEvent::Kind::Up, fingerId, position});
+    queue_.push_back({RawEvent::Kind::Up, fingerId, position});
 }
 
-void InputSystem::PointerCancel(int fingerId) { queue_.push_back({RawEvent::Kind::Cancel, fingerId, Vector2(0.0f)}); }
+void InputSystem::PointerCancel(int fingerId) {
+    Record({InputEvent::Kind::Cancel, fingerId});
+    queue_.push_back({RawEvent::Kind::Cancel, fingerId, Vector2(0.0f)});
+}
 
 void InputSystem::KeyDown(KeyCode key) {
+    Record({InputEvent::Kind::KeyDown, 0, Vector2(0.0f), key});
     const auto k = static_cast<std::size_t>(key);
     // A named key counts once until it is released; every press of another key counts.
     if (key != KeyCode::Other && held_[k]) return;
@@ -78,7 +90,31 @@ void InputSystem::KeyDown(KeyCode key) {
     ++keysPressed_;
 }
 
-void InputSystem::KeyUp(KeyCode key) { held_[static_cast<std::size_t>(key)] = false; }
+void InputSystem::KeyUp(KeyCode key) {
+    Record({InputEvent::Kind::KeyUp, 0, Vector2(0.0f), key});
+    held_[static_cast<std::size_t>(key)] = false;
+}
+
+bool InputSystem::PressBack() {
+    if (!BackButton::Press()) return false;
+    Record({InputEvent::Kind::Back});
+    return true;
+}
+
+void InputSystem::Apply(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::Down: PointerDown(event.fingerId, event.position); break;
+        case InputEvent::Kind::Move: PointerMove(event.fingerId, event.position); break;
+        case InputEvent::Kind::Up: PointerUp(event.fingerId, event.position); break;
+        case InputEvent::Kind::Cancel: PointerCancel(event.fingerId); break;
+        case InputEvent::Kind::KeyDown: KeyDown(event.key); break;
+        case InputEvent::Kind::KeyUp: KeyUp(event.key); break;
+        case InputEvent::Kind::Back: PressBack(); break;
+        case InputEvent::Kind::ScreenSize:
+            SetScreenSize(static_cast<int>(event.position.x), static_cast<int>(event.position.y));
+            break;
+    }
+}
 
 void InputSystem::Play(InputScript script) { player_ = std::make_unique<InputScriptPlayer>(std::move(script)); }
 
@@ -86,6 +122,7 @@ bool InputSystem::playingScript() const { return player_ && !player_->finished()
 
 void InputSystem::BeginFrame(Scene& scene) {
     if (player_) player_->Feed(scene.clock().frameCount(), scene.clock().time(), *this);
+    inputFrame_ = scene.clock().frameCount();  // what comes from now on is for the next frame
     UpdateFingers();
     anyKeyDown_ = (keysPressed_ > 0 && !modal()) || std::any_of(gameTouches_.begin(), gameTouches_.end(), [](const Touch& t) {
                       return t.phase == TouchPhase::Began;

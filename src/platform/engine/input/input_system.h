@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/input/input.h"
+#include "platform/engine/input/input_recorder.h"
 #include "platform/engine/input/input_script.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/scene_system.h"
@@ -46,6 +47,14 @@ public:
     void PointerCancel(int fingerId);
     void KeyDown(KeyCode key);
     void KeyUp(KeyCode key);
+    /// The system's back action (BackButton::Press); true when an overlay took it. Only a
+    /// press that was taken is recorded: one that was not reaches the scene as a key.
+    bool PressBack();
+    /// Gives one event as its own call above would.
+    void Apply(const InputEvent& event);
+
+    /// Shown every event from now on, with the frame that reads it (not owned; null stops).
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
     /// Plays a script from the next frame on: each action is fed when its frame or game time
     /// has come, before that frame's events are turned into touches.
@@ -89,6 +98,9 @@ private:
     };
 
     bool Refused(const char* what, int fingerId, Vector2 position) const;
+    void Record(const InputEvent& event) {
+        if (recorder_) recorder_->Record(inputFrame_ + 1, event);
+    }
     Finger* FindFinger(int id);
     /// An event of a finger that already changed phase this frame waits for the next one.
     bool MustWait(int fingerId);
@@ -113,6 +125,8 @@ private:
     float horizontal_ = 0.0f;
     float vertical_ = 0.0f;
     std::unique_ptr<InputScriptPlayer> player_;
+    InputRecorder* recorder_ = nullptr;
+    std::int64_t inputFrame_ = 0;  // the frame whose input stage ran last
     mutable std::vector<std::string> unknownAxes_;  // reported once each
 };
 

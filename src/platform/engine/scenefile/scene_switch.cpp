@@ -13,7 +13,10 @@ namespace {
 // At namespace scope rather than in a function, so that its destructor is registered when the
 // program starts and not by the first frame that looks for a request.
 std::optional<std::filesystem::path> pendingRequest;
+SceneSwitchObserver* observer = nullptr;
 }  // namespace
+
+void SceneSwitch::Observe(SceneSwitchObserver* o) { observer = o; }
 
 void SceneSwitch::Request(std::filesystem::path file) { pendingRequest = std::move(file); }
 
@@ -30,16 +33,21 @@ std::string SceneSwitch::ApplyPending(Scene& scene) {
         return error.what();
     }
     const std::string previous = scene.sourceFile();
+    if (observer) observer->Leaving(scene);
     scene.Unload();
     try {
+        if (observer) observer->Loading(scene, *file);
         SceneLoader::Load(scene, *file);
     } catch (const SceneError& error) {
         // Checked a moment ago, so the file changed in between: back to the scene that ran.
         Debug::Log("Scene switch failed, reloading {}: {}", previous, error.what());
         scene.Unload();
+        if (observer) observer->Loading(scene, previous);
         SceneLoader::Load(scene, previous);
+        if (observer) observer->Loaded(scene);
         return error.what();
     }
+    if (observer) observer->Loaded(scene);
     Debug::Log("Scene loaded: {}", file->filename().string());
     return {};
 }

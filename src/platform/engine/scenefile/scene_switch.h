@@ -19,8 +19,23 @@ namespace engine {
 class FieldReader;
 class Scene;
 
+/// Told of every switch that goes ahead (the program's replays start and end with them).
+class SceneSwitchObserver {
+public:
+    virtual ~SceneSwitchObserver() = default;
+    /// The old scene is still whole.
+    virtual void Leaving(Scene&) {}
+    /// The old content is gone; `file` loads next.
+    virtual void Loading(Scene&, const std::filesystem::path& file) { (void)file; }
+    /// `file` has loaded.
+    virtual void Loaded(Scene&) {}
+};
+
 class SceneSwitch {
 public:
+    /// Not owned; null stops.
+    static void Observe(SceneSwitchObserver* observer);
+
     /// Asks for `file` to be loaded after this frame; a later request in the same frame wins.
     static void Request(std::filesystem::path file);
     static std::optional<std::filesystem::path> pending();

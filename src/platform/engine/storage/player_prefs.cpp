@@ -95,9 +95,9 @@ Value& AddEntry(Store& store, std::string_view key) {
     return store.entries.insert(std::move(entry)).position->second;
 }
 
-// The file's text, into the store's reused buffer.
-const std::string& Serialize(Store& store) {
-    JsonText json(store.text);
+// The file's text, into `text` (its storage reused).
+void SerializeInto(const Store& store, std::string& text) {
+    JsonText json(text);
     json.BeginObject();
     for (const auto& [key, value] : store.entries) {
         json.Key(key);
@@ -106,6 +106,11 @@ const std::string& Serialize(Store& store) {
     }
     json.EndObject();
     json.Finish();
+}
+
+// The file's text, into the store's reused buffer.
+const std::string& Serialize(Store& store) {
+    SerializeInto(store, store.text);
     return store.text;
 }
 
@@ -250,6 +255,12 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
         found->second = std::string(value);
     }
     store.dirty = true;
+}
+
+std::string PlayerPrefs::Text() {
+    std::string text;  // not the store's buffer, which the writer thread may be reading
+    SerializeInto(TheStore(), text);
+    return text;
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) { return TheStore().entries.contains(key); }

@@ -41,6 +41,9 @@ public:
     /// Texts are UTF-8; bytes that are not valid UTF-8 are written to the file as U+FFFD.
     static void SetString(std::string_view key, std::string_view value);
 
+    /// Every entry, as prefs.json would hold it now (a replay keeps it to start as it started).
+    static std::string Text();
+
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();

@@ -1,0 +1,103 @@
+#include "app/replay_recording.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/course_identity.h"
+#include "platform/engine/core/debug_log.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/player_prefs.h"
+
+namespace app {
+namespace {
+using Ending = engine::replay::ReplayHeader::Ending;
+
+/// A seed for a visit nobody gave one: the clock's, spread (splitmix32's finaliser).
+std::uint32_t FreshSeed(std::uint32_t visit) {
+    auto x = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()) + visit * 0x9e3779b9u;
+    x = (x ^ (x >> 16)) * 0x85ebca6bu;
+    x = (x ^ (x >> 13)) * 0xc2b2ae35u;
+    return x ^ (x >> 16);
+}
+}  // namespace
+
+ReplayRecording::ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed,
+                                 std::string recordFile)
+    : library_(dataFolder), seed_(seed), recordFile_(std::move(recordFile)) {
+    engine::SceneSwitch::Observe(this);
+}
+
+ReplayRecording::~ReplayRecording() { engine::SceneSwitch::Observe(nullptr); }
+
+void ReplayRecording::StopRecording() {
+    if (recorder_) recorder_->Detach();
+    recorder_.reset();
+}
+
+void ReplayRecording::Loading(engine::Scene& scene, const std::filesystem::path& file) {
+    StopRecording();
+    const CourseIdentity course = IdentifyCourse(file);
+    engine::replay::ReplayHeader header;
+    header.gameVersion = SPLOOF_VERSION;
+    header.course = course.name;
+    header.courseDigest = course.digest;
+    header.seed = seed_.value_or(FreshSeed(visits_));
+    ++visits_;
+    header.prefs = engine::PlayerPrefs::Text();
+    engine::Random::InitState(header.seed);
+    if (course.problem.empty()) recorder_ = std::make_unique<engine::replay::ReplayRecorder>(scene, std::move(header));
+}
+
+void ReplayRecording::Loaded(engine::Scene& scene) {
+    if (!watch_.Attach(scene)) StopRecording();  // not a course
+}
+
+void ReplayRecording::Leaving(engine::Scene&) {
+    if (recorder_ && watch_.live()) Keep(Ending::Left);
+    StopRecording();
+    watch_ = RunWatch();
+}
+
+void ReplayRecording::EndFrame(engine::Scene& scene) {
+    if (!recorder_) return;
+    switch (watch_.Update()) {
+        case RunWatch::Change::Started: recorder_->RunStarted(scene.clock().time()); break;
+        case RunWatch::Change::Ended: Keep(Ending::GameOver); break;
+        case RunWatch::Change::None: break;
+    }
+    if (watch_.live()) {
+        if (const engine::SceneObject* blob = watch_.blob()) {
+            const engine::Vector3 p = blob->transform().position();
+            recorder_->SampleBlob(scene.clock().time(), engine::Vector2(p.x, p.y));
+        }
+    }
+}
+
+void ReplayRecording::Keep(Ending ending) {
+    const auto runIndex = static_cast<std::uint32_t>(watch_.gameOvers() - (ending == Ending::GameOver ? 1 : 0));
+    engine::replay::Replay replay = recorder_->Snapshot(runIndex, watch_.score(), ending);
+    library_.Keep(replay);
+    if (!recordFile_.empty()) last_ = std::move(replay);
+}
+
+bool ReplayRecording::Quit() {
+    if (recorder_ && watch_.live()) Keep(Ending::Left);
+    if (recordFile_.empty()) return true;
+    if (recorder_ && !watch_.live() && watch_.gameOvers() > 0) {  // the last run and every frame after it, to the end
+        last_ = recorder_->Snapshot(static_cast<std::uint32_t>(watch_.gameOvers() - 1), watch_.score(), Ending::GameOver);
+    }
+    if (!last_) {
+        std::fprintf(stderr, "sploof: --record %s: no run was played, nothing recorded\n", recordFile_.c_str());
+        return false;
+    }
+    if (const std::string failed = engine::WriteFileAtomically(recordFile_, engine::replay::Encode(*last_)); !failed.empty()) {
+        std::fprintf(stderr, "sploof: cannot write the replay '%s': %s\n", recordFile_.c_str(), failed.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+// Records every visit to a course (from its scene's load) while the program plays it, and keeps
+// the replays: at each game over and when a run is left (the course unloads or the program
+// ends during a run), through the data folder's ReplayLibrary; with --record, the last run
+// played again at the end of the program, with every frame of the visit up to then. Each visit starts its random
+// streams from its own seed (--seed gives it), which its replays keep.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/replay_library.h"
+#include "app/run_watch.h"
+#include "platform/engine/core/scene_system.h"
+#include "platform/engine/replay/replay_recorder.h"
+#include "platform/engine/scenefile/scene_switch.h"
+
+namespace app {
+
+class ReplayRecording : public engine::SceneSwitchObserver, public engine::SceneSystem {
+public:
+    ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed, std::string recordFile);
+    ~ReplayRecording() override;
+
+    void Leaving(engine::Scene& scene) override;
+    void Loading(engine::Scene& scene, const std::filesystem::path& file) override;
+    void Loaded(engine::Scene& scene) override;
+    void EndFrame(engine::Scene& scene) override;
+    /// The program ends: a run in progress is left; --record's file is written. False when
+    /// --record's file could not be written.
+    bool Quit();
+
+    const ReplayLibrary& library() const { return library_; }
+
+private:
+    void Keep(engine::replay::ReplayHeader::Ending ending);
+    void StopRecording();
+
+    ReplayLibrary library_;
+    std::optional<std::uint32_t> seed_;
+    std::uint32_t visits_ = 0;
+    std::string recordFile_;
+    std::unique_ptr<engine::replay::ReplayRecorder> recorder_;
+    RunWatch watch_;
+    std::optional<engine::replay::Replay> last_;  // of the visit, for --record
+};
+
+}  // namespace app
