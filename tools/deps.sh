@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev libglm-dev nlohmann-json3-dev libssl-dev libfmt-dev libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-dejavu-core python3
+  libbenchmark-dev zlib1g-dev libgif-dev fonts-dejavu-core python3
   postgresql libpqxx-dev libcpp-httplib-dev openssl "$@")
 missing=()
 for p in "${packages[@]}"; do
