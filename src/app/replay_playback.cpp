@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/best_run_ghost.h"
 #include "app/course_identity.h"
 #include "app/program.h"
 #include "app/replay_library.h"
@@ -101,7 +102,11 @@ int RunReplay(const Options& options) {
         input = &engine::InputSystem::Of(scene);
         input->SetScreenSize(header.screenWidth, header.screenHeight);
     };
-    hooks.loaded = [&](engine::Scene& scene) { watch.Attach(scene); };
+    BestRunGhost ghost;  // made as in the recording, so that the scene holds the same objects; never shown
+    hooks.loaded = [&](engine::Scene& scene) {
+        watch.Attach(scene);
+        ghost.Attach(scene);
+    };
     hooks.recordedFrame = [&](double& seconds) { return player.NextFrame(*input, seconds); };
     int score = 0;  // read after each frame: the scene is gone when the program returns
     hooks.frameEnd = [&] {

@@ -47,12 +47,18 @@ void ReplayRecording::Loading(engine::Scene& scene, const std::filesystem::path&
     header.seed = seed_.value_or(FreshSeed(visits_));
     ++visits_;
     header.prefs = engine::PlayerPrefs::Text();
+    course_ = course.name;
+    courseDigest_ = course.digest;
     engine::Random::InitState(header.seed);
     if (course.problem.empty()) recorder_ = std::make_unique<engine::replay::ReplayRecorder>(scene, std::move(header));
 }
 
 void ReplayRecording::Loaded(engine::Scene& scene) {
-    if (!watch_.Attach(scene)) StopRecording();  // not a course
+    if (!watch_.Attach(scene)) {
+        StopRecording();  // not a course
+        return;
+    }
+    ghost_.Attach(scene);
 }
 
 void ReplayRecording::Leaving(engine::Scene&) {
@@ -64,11 +70,18 @@ void ReplayRecording::Leaving(engine::Scene&) {
 void ReplayRecording::EndFrame(engine::Scene& scene) {
     if (!recorder_) return;
     switch (watch_.Update()) {
-        case RunWatch::Change::Started: recorder_->RunStarted(scene.clock().time()); break;
-        case RunWatch::Change::Ended: Keep(Ending::GameOver); break;
+        case RunWatch::Change::Started:
+            recorder_->RunStarted(scene.clock().time());
+            ghost_.RunStarted(library_, course_, courseDigest_, scene.clock().time());
+            break;
+        case RunWatch::Change::Ended:
+            Keep(Ending::GameOver);
+            ghost_.RunEnded();
+            break;
         case RunWatch::Change::None: break;
     }
     if (watch_.live()) {
+        ghost_.AfterFrame(scene.clock().time(), scene.clock().deltaTime());
         if (const engine::SceneObject* blob = watch_.blob()) {
             const engine::Vector3 p = blob->transform().position();
             recorder_->SampleBlob(scene.clock().time(), engine::Vector2(p.x, p.y));

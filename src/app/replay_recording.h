@@ -2,15 +2,18 @@
 // the replays: at each game over and when a run is left (the course unloads or the program
 // ends during a run), through the data folder's ReplayLibrary; with --record, the last run
 // played again at the end of the program, with every frame of the visit up to then. Each visit starts its random
-// streams from its own seed (--seed gives it), which its replays keep.
+// streams from its own seed (--seed gives it), which its replays keep. During a run the ghost of
+// the course's best run races the blob.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/best_run_ghost.h"
 #include "app/replay_library.h"
 #include "app/run_watch.h"
 #include "platform/engine/core/scene_system.h"
@@ -44,6 +47,9 @@ private:
     std::string recordFile_;
     std::unique_ptr<engine::replay::ReplayRecorder> recorder_;
     RunWatch watch_;
+    BestRunGhost ghost_;
+    std::string course_;
+    std::array<std::uint8_t, 32> courseDigest_{};
     std::optional<engine::replay::Replay> last_;  // of the visit, for --record
 };
 

@@ -15,6 +15,13 @@ void GameSettings::SetSoundOn(bool on) {
     engine::Debug::Log("Settings: sound {}", on ? "on" : "off");
 }
 
+bool GameSettings::GhostOn() { return PlayerPrefs::GetInt(kGhostKey, 1) != 0; }
+
+void GameSettings::SetGhost(bool on) {
+    PlayerPrefs::SetInt(kGhostKey, on ? 1 : 0);
+    engine::Debug::Log("Settings: ghost {}", on ? "on" : "off");
+}
+
 bool GameSettings::ReducedMotionOn() { return ReducedMotion::Stored(); }
 
 void GameSettings::SetReducedMotion(bool on) {

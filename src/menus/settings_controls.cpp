@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kSound = 0;
 constexpr std::size_t kReducedMotion = 1;
 constexpr std::size_t kCredits = 2;
+constexpr std::size_t kGhost = 3;  // when the menu has a fourth button
 }  // namespace
 
 void SettingsControls::Reflect(engine::FieldList<SettingsControls>& fields) {
@@ -26,6 +27,7 @@ void SettingsControls::OnEnable() {
     }
     wired = true;
     auto listen = [&buttons](std::size_t index, std::function<void()> action) {
+        if (index >= buttons.size()) return;
         if (engine::Button* clickable = buttons[index] ? buttons[index]->clickable() : nullptr) {
             clickable->onClick().AddListener(std::move(action));
         }
@@ -42,6 +44,10 @@ void SettingsControls::OnEnable() {
     listen(kCredits, [self] {
         if (self) engine::Application::OpenURL(self->creditsURL);
     });
+    listen(kGhost, [self] {
+        GameSettings::SetGhost(!GameSettings::GhostOn());
+        if (self) self->ShowStates();
+    });
     ShowStates();
 }
 
@@ -49,6 +55,7 @@ void SettingsControls::ShowStates() {
     SetLabel(kSound, GameSettings::SoundOn() ? "Sound: on" : "Sound: off");
     SetLabel(kReducedMotion, GameSettings::ReducedMotionOn() ? "Motion: less" : "Motion: full");
     SetLabel(kCredits, "Credits");
+    SetLabel(kGhost, GameSettings::GhostOn() ? "Ghost: on" : "Ghost: off");
 }
 
 void SettingsControls::SetLabel(std::size_t button, const std::string& text) {

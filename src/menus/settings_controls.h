@@ -1,5 +1,6 @@
 // What the settings menu's radial menu does: its first three pop-up buttons become the sound
-// switch, the reduced-motion switch and the credits page, each labelled with its state. Put it
+// switch, the reduced-motion switch and the credits page, and a fourth, when there is one, the
+// switch of the best run's ghost, each labelled with its state. Put it
 // on the radial menu's object after the RadialMenu, which creates the buttons when enabled.
 #pragma once
 

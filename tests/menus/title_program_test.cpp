@@ -1,6 +1,6 @@
 // The built program opened on the title screen and played through a script of touches: the
-// settings' sound switch, Back, then Escape on the main menu ends the program at once, with
-// the preferences written; Quit does the same in the frame it is pressed.
+// settings' sound and ghost switches, Back, then Escape on the main menu ends the program at
+// once, with the preferences written; Quit does the same in the frame it is pressed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,11 +26,12 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 
 TEST(TitleProgramTest, EscapeOnTheMainMenuQuitsAfterWritingThePreferences) {
     const support::TempFolder work("title-escape");
-    // Positions from the bottom left: the tap, Settings, the radial menu's first (sound)
-    // button, Back, and Escape once the main menu is back.
+    // Positions from the bottom left: the tap, Settings, the radial menu's first (sound) and
+    // last (ghost) buttons, Back, and Escape once the main menu is back.
     std::ofstream(work.path() / "input.txt") << "time 1.0 down 50% 70%\ntime 1.1 up 50% 70%\n"
                                                 "time 3.0 down 50% 49.5%\ntime 3.1 up 50% 49.5%\n"
-                                                "time 6.0 down 19.5% 50.9%\ntime 6.1 up 19.5% 50.9%\n"
+                                                "time 6.0 down 15.6% 47.7%\ntime 6.1 up 15.6% 47.7%\n"
+                                                "time 6.5 down 84.4% 47.7%\ntime 6.6 up 84.4% 47.7%\n"
                                                 "time 7.0 down 50% 13.5%\ntime 7.1 up 50% 13.5%\n"
                                                 "time 10.0 key escape\n";
     const auto run = support::RunProgram({"--headless", "--fixed-dt", "0.0166667", "--seed", "1", "--frames", "3000",
@@ -40,6 +41,7 @@ TEST(TitleProgramTest, EscapeOnTheMainMenuQuitsAfterWritingThePreferences) {
     const auto log = ReadLines(work.path() / "log.txt");
     auto has = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
     EXPECT_TRUE(has("Settings: sound off"));
+    EXPECT_TRUE(has("Settings: ghost off"));
     EXPECT_TRUE(has("Enabling next menu <Main>. disabling this menu <Settings>"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "Quit after frame 600");  // the frame of the Escape at 10 s
@@ -47,6 +49,7 @@ TEST(TitleProgramTest, EscapeOnTheMainMenuQuitsAfterWritingThePreferences) {
     std::ifstream in(work.path() / "data" / "prefs.json");
     const nlohmann::json prefs = nlohmann::json::parse(in);
     EXPECT_EQ(prefs.value("Settings.soundOn", -1), 0);
+    EXPECT_EQ(prefs.value("Settings.ghost", -1), 0);
 }
 
 TEST(TitleProgramTest, QuitEndsTheProgramInTheFrameItIsPressed) {

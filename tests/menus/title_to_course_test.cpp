@@ -91,7 +91,7 @@ TEST_F(TitleToCourseTest, FromTheTitleThroughACourseAndBackToTheSettingsWithSoun
     Press("Canvas/Main/Settings");
     Seconds(3.0);
     const auto& fan = scene.Find("Canvas/Settings/Radial")->transform().children();
-    ASSERT_EQ(fan.size(), 3u);
+    ASSERT_EQ(fan.size(), 4u);  // sound, reduced motion, credits, ghost
     Press(fan[0]->sceneObject());
     EXPECT_TRUE(Logged("Settings: sound off"));
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Settings.soundOn", 1), 0);
