@@ -144,7 +144,7 @@ TEST_F(TitleMenusTest, BackOnTheSettingsFoldsTheRadialMenuBeforeTheHandOver) {
     Until([&] { return Active("Canvas/Settings"); }, 3.0, "the settings menu");
     Seconds(2.0);
     const auto& fan = scene.Find("Canvas/Settings/Radial")->transform().children();
-    ASSERT_EQ(fan.size(), 3u);
+    ASSERT_EQ(fan.size(), 4u);  // sound, reduced motion, credits, ghost
     for (const engine::Transform* button : fan) EXPECT_TRUE(button->sceneObject().activeSelf());
 
     Press("Canvas/Settings/Back");
