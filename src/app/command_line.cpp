@@ -38,7 +38,7 @@ std::string Usage() {
            "  --record FILE      also write the last run played to FILE as a replay (with --autoplay: the bot's)\n"
            "  --replay FILE      play a replay back (Escape, a click or a tap ends it)\n"
            "  --verify           with --replay: check it headless, print one JSON line, exit 0 if its score reproduced\n"
-           "  --export FILE.gif  with --replay: write it as an animated GIF of --size pixels\n"
+           "  --export FILE.gif  with --replay: write it as an animated GIF (--size, default 270x480)\n"
            "  --fps N            with --export: frames a second of the picture (default: 15)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
@@ -100,6 +100,7 @@ std::variant<Options, UsageError> ParseCommandLine(int argc, const char* const* 
             }
             options.width = width;
             options.height = height;
+            options.sizeGiven = true;
         } else if (flag == "--frames") {
             const auto v = value();
             if (!v) return missing();

@@ -33,6 +33,7 @@ struct Options {
     int exportFps = 15;
     int width = 540;         // of the window, or of the headless picture
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line
     backend::RendererChoice renderer = backend::RendererChoice::Auto;  // of a window
     bool help = false;
     bool version = false;

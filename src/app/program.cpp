@@ -120,7 +120,6 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     // The service clients read their files now; what they would change waits for the scene.
     localclient::JsonDataFile::HoldWrites();
     InstallServices(app.scene(), dataFolder, options);
-    InstallLocalServices(app.scene(), dataFolder);
     if (!hooks.recordedFrame) {
         recording = &app.scene().AddSystem<ReplayRecording>(dataFolder, options.seed, options.record);
     }
@@ -204,6 +203,7 @@ int RunLogged(const Options& options, const ProgramHooks& hooks) {
     settings.renderer = options.renderer;
     settings.drawEveryFrame = hooks.drawEveryFrame;
     settings.frameDrawn = hooks.frameDrawn;
+    settings.framePixels = hooks.framePixels;
     settings.frameEnd = [&hooks] {
         engine::PlayerPrefs::SaveInBackground();
         if (hooks.frameEnd) hooks.frameEnd();

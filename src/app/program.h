@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/command_line.h"
+#include "platform/backend/app_host.h"
 
 namespace engine {
 class DrawList;
@@ -22,6 +23,7 @@ struct ProgramHooks {
     std::function<void()> frameEnd;              // after every frame, after the program's own
     bool drawEveryFrame = false;                 // headless: draw every frame in software
     std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after each drawn frame
+    std::function<void(const backend::FramePixels&)> framePixels;  // headless: each drawn frame's picture
     // A replay's frames (backend::RunSettings::recordedFrame); nothing is recorded then.
     std::function<bool(double& seconds)> recordedFrame;
 };

@@ -1,5 +1,9 @@
 #include "app/replay_playback.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +13,7 @@
 
 #include "app/best_run_ghost.h"
 #include "app/course_identity.h"
+#include "app/gif_export.h"
 #include "app/program.h"
 #include "app/replay_library.h"
 #include "app/run_watch.h"
@@ -51,6 +56,36 @@ std::string Refusal(const Replay& replay) {
     return {};
 }
 
+constexpr int kExportWidth = 270;  // half the game's own size: a picture to share
+constexpr int kExportHeight = 480;
+constexpr int kBarWidth = 30;
+
+bool EndsWithGif(const std::string& file) {
+    std::string extension = std::filesystem::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == ".gif";
+}
+
+/// The terminal's progress bar of an export, redrawn when it moves; nothing when stderr is not a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(std::string label) : label_(std::move(label)), shown_(::isatty(STDERR_FILENO) == 1) {}
+    void Show(std::int64_t done, std::int64_t total) {
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (!shown_ || percent == percent_) return;
+        percent_ = percent;
+        const int filled = percent * kBarWidth / 100;
+        std::fprintf(stderr, "\r%s [%s%s] %3d%%", label_.c_str(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(kBarWidth - filled), ' ').c_str(), percent);
+        if (percent == 100) std::fprintf(stderr, "\n");
+    }
+
+private:
+    std::string label_;
+    bool shown_;
+    int percent_ = -1;
+};
+
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -78,6 +113,10 @@ int RunReplay(const Options& options) {
         return 1;
     }
     const ReplayHeader& header = replay.header;
+    if (!options.exportFile.empty() && !EndsWithGif(options.exportFile)) {
+        std::fprintf(stderr, "sploof: --export %s: only animated GIF pictures (.gif) are written\n", options.exportFile.c_str());
+        return 1;
+    }
     const ScratchFolder scratch;
     if (scratch.path().empty() || !engine::WriteFileAtomically(scratch.path() / "prefs.json", header.prefs).empty()) {
         std::fprintf(stderr, "sploof: replay %s: no temporary folder to play it in\n", options.replay.c_str());
@@ -92,12 +131,20 @@ int RunReplay(const Options& options) {
     playback.headless = options.headless || options.verify || !options.exportFile.empty();
     playback.frames.reset();
     playback.fixedDt.reset();
+    playback.screenshot.clear();
+    playback.services.clear();  // the recorded run met the local clients
+    if (!options.exportFile.empty() && !options.sizeGiven) {
+        playback.width = kExportWidth;
+        playback.height = kExportHeight;
+    }
 
     engine::replay::ReplayPlayer player(replay);
     RunWatch watch;
     engine::InputSystem* input = nullptr;
     ProgramHooks hooks;
+    engine::Scene* played = nullptr;
     hooks.beforeLoad = [&](engine::Scene& scene) {
+        played = &scene;
         scene.clock().Restore(header.clock);
         input = &engine::InputSystem::Of(scene);
         input->SetScreenSize(header.screenWidth, header.screenHeight);
@@ -113,7 +160,37 @@ int RunReplay(const Options& options) {
         watch.Update();
         score = watch.score();
     };
+    GifExport gif;
+    std::string exportProblem;
+    double nextPicture = 0.0;  // seconds of played time
+    double playedTime = 0.0;
+    ProgressBar bar("sploof: " + options.exportFile);
+    if (!options.exportFile.empty()) {
+        exportProblem = gif.Open(options.exportFile, playback.width, playback.height, options.exportFps);
+        if (!exportProblem.empty()) {
+            std::fprintf(stderr, "sploof: --export %s: %s\n", options.exportFile.c_str(), exportProblem.c_str());
+            return 1;
+        }
+        hooks.drawEveryFrame = true;
+        hooks.framePixels = [&](const backend::FramePixels& picture) {
+            playedTime = played->clock().time() - header.clock.time;
+            if (!exportProblem.empty() || playedTime + 1e-9 < nextPicture) return;
+            nextPicture += 1.0 / options.exportFps;
+            exportProblem = gif.Add(picture.pixels, picture.pitch);
+            bar.Show(player.frame(), header.frameCount);
+        };
+    }
     const int status = RunProgram(playback, hooks);
+    if (!options.exportFile.empty()) {
+        if (exportProblem.empty()) exportProblem = gif.Close();
+        bar.Show(header.frameCount, header.frameCount);
+        if (!exportProblem.empty()) {
+            std::fprintf(stderr, "sploof: --export %s: %s\n", options.exportFile.c_str(), exportProblem.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "sploof: wrote %s: %d frames of %d x %d at %d a second\n", options.exportFile.c_str(),
+                     gif.frames(), playback.width, playback.height, options.exportFps);
+    }
     if (status != 0) return status;
     if (!options.verify) return 0;
 

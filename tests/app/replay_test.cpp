@@ -2,6 +2,7 @@
 // and score; --verify reports it; a touch or a frame time changed is caught; a run played in a
 // real window with real frame times verifies headless; damaged, foreign, other-version and
 // other-course files are refused with one line.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -190,6 +191,47 @@ TEST_F(ReplayTest, DamagedForeignAndOtherVersionOrCourseFilesAreRefusedWithOneLi
             EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
         }
     }
+}
+
+TEST_F(ReplayTest, TheExportedGifOpensWithAPictureEveryTenthOfASecondOfTheRun) {
+    const fs::path picture = folder_->path() / "run.gif";
+    const ProgramRun run = RunProgram({"--replay", Bot().string(), "--export", picture.string(), "--fps", "10",
+                                       "--size", "108x192"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("wrote"), std::string::npos) << run.err;
+
+    // One picture at each tenth of a second of played game time, from the first frame on.
+    const Replay replay = Read(Bot());
+    engine::replay::FrameTimeReader times(replay.frameTimes);
+    double seconds = 0, played = 0, next = 0;
+    int expected = 0;
+    while (times.Next(seconds)) {
+        played += std::min(seconds, 1.0 / 3.0);
+        if (played + 1e-9 >= next) {
+            ++expected;
+            next += 0.1;
+        }
+    }
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(picture.c_str(), &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+    EXPECT_EQ(gif->SWidth, 108);
+    EXPECT_EQ(gif->SHeight, 192);
+    EXPECT_EQ(gif->ImageCount, expected);
+    int hundredths = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        hundredths += control.DelayTime;
+        EXPECT_EQ(gif->SavedImages[i].ImageDesc.Width, 108);
+    }
+    EXPECT_EQ(hundredths, expected * 10);
+    DGifCloseFile(gif, &error);
+
+    const ProgramRun webp = RunProgram({"--replay", Bot().string(), "--export", (folder_->path() / "run.webp").string()});
+    EXPECT_EQ(webp.status, 1);
+    EXPECT_NE(webp.err.find("only animated GIF"), std::string::npos) << webp.err;
 }
 
 TEST(ReplayWindowTest, ARunPlayedInAWindowWithRealFrameTimesVerifiesHeadless) {

@@ -19,6 +19,14 @@ namespace backend {
 /// What a window draws with: chosen by what draws fastest here, or asked for.
 enum class RendererChoice { Auto, Software, OpenGL };
 
+/// A drawn picture: 32-bit pixels 0x00RRGGBB, `pitch` bytes a row, valid during the call.
+struct FramePixels {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+
 struct RunSettings {
     std::optional<std::int64_t> frames;  // stop after this many frames
     std::optional<double> fixedDt;       // every frame takes this much game time
@@ -29,6 +37,7 @@ struct RunSettings {
     bool drawEveryFrame = false;         // headless: draw every frame, not only the kept one
     std::function<void()> frameEnd;      // after every frame (the preferences store's save)
     std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after a frame was drawn
+    std::function<void(const FramePixels&)> framePixels;      // headless: the picture of a drawn frame
     std::function<void()> quit;          // once, before the loop returns
     // A replay: called before each frame instead of the clock, it feeds the frame's recorded
     // input and gives its real time; false when the recording has ended, which ends the loop.

@@ -40,6 +40,7 @@ private:
             if (!enabled) return;
             renderer_.Draw(scene);
             if (settings_.frameDrawn) settings_.frameDrawn(renderer_.lastFrame());
+            if (settings_.framePixels) settings_.framePixels(renderer_.pixels());
             renderer_.Prepare(scene);
         }
 

@@ -58,6 +58,11 @@ void OffscreenRenderer::Draw(const engine::DrawList& frame) {
 
 const engine::DrawList& OffscreenRenderer::lastFrame() const { return impl_->scene->lastFrame(); }
 
+FramePixels OffscreenRenderer::pixels() const {
+    const SDL_Surface* s = impl_->surface;
+    return {static_cast<const std::uint32_t*>(s->pixels), s->w, s->h, s->pitch};
+}
+
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file, std::string& error) const {
     return impl_->scene->SavePng(file, error);
 }

@@ -2,6 +2,8 @@
 // code, without SDL in its interface: for the headless program, tests and benchmarks.
 #pragma once
 
+#include "platform/backend/app_host.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +29,8 @@ public:
     /// this picture's letterbox, and finishes it.
     void Draw(const engine::DrawList& frame);
     const engine::DrawList& lastFrame() const;
+    /// The picture as last drawn.
+    FramePixels pixels() const;
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
 
 private:
