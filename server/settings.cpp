@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -72,7 +74,8 @@ std::optional<std::string> SettingsProblem(const ServerSettings& s) {
         return "plain HTTP is served only on a loopback address: give tlsCertificate and tlsKey to listen on " + s.listen;
     if (s.port < 0 || s.port > 65535) return "port must be 0 to 65535";
     if (s.threads < 1 || s.databaseConnections < 1) return "threads and databaseConnections must be at least 1";
-    if (s.verifier.workers > 0 && s.verifier.game.empty()) return "game (the sploof program that verifies replays) is not set";
+    if (s.verifier.workers > 0 && access(s.verifier.game.c_str(), X_OK) != 0)
+        return "game (the sploof program that verifies replays) is not set or not a program: \"" + s.verifier.game + "\"";
     return std::nullopt;
 }
 

@@ -71,7 +71,9 @@ std::optional<std::int64_t> IntegerOf(const json& j, const char* name) {
 }  // namespace
 
 Verdict JudgeVerification(const ProcessResult& run, const Claim& claim) {
-    if (!run.started) {
+    // The game could not be started at all (fork or exec failed, 125 and 127 from the child
+    // before exec): the server's fault, not the replay's.
+    if (!run.started || ((run.exitCode == 125 || run.exitCode == 127) && run.output.empty())) {
         Verdict v;
         v.retryLater = true;
         v.reason = "verifier_unavailable";
@@ -202,7 +204,11 @@ bool Verifier::SettleOne(pqxx::connection& connection) {
     Verdict verdict = Verify(replay, claim);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (verdict.retryLater) {
-        LogLine(fmt::format("verification: the verifier could not be started for submission {}", submission));
+        // The job stays queued; the worker waits before it tries again.
+        tx.abort();
+        LogLine(fmt::format("verification: {} could not be started; submission {} stays queued", settings_.game,
+                            submission));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
         return false;
     }
     if (verdict.accepted &&

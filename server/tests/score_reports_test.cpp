@@ -134,6 +134,22 @@ TEST_F(ScoreReports, ReportsOverTheSessionsBudgetWait) {
     EXPECT_EQ(limited, 2);
 }
 
+TEST_F(ScoreReports, AVerifierThatCannotStartLeavesTheReportQueued) {
+    const Client a = SignIn();
+    VerifierSettings broken;
+    broken.game = "/nonexistent/sploof";
+    broken.workers = 0;
+    Verifier verifier(store_->database(), metrics_, broken);
+    verifier_.reset();
+    const Answer queued = Call("POST", std::string("/v1/leaderboards/") + kBoard + "/scores?wait=0",
+                               {{"score", 3}, {"replay", Replay(a, 3, 1)}, {"runCounter", 1}}, &a);
+    ASSERT_EQ(queued.status, 202);
+    pqxx::connection c(conninfo_);
+    EXPECT_FALSE(verifier.SettleOne(c));
+    const std::string path = "/v1/submissions/" + std::to_string(queued.body["submission"].get<std::int64_t>());
+    EXPECT_EQ(Call("GET", path, nullptr, &a).body["status"], "queued");
+}
+
 class QueuedReports : public ServerTest {
 protected:
     QueuedReports() { verifierWorkers_ = 0; }
