@@ -37,6 +37,8 @@ void Fling::Reflect(engine::FieldList<Fling>& fields) {
         .Field("fullPowerColor", &Fling::fullPowerColor);
 }
 
+void Fling::OnAfterDeserialize() { YieldUtility::Prewarm({kGraceSeconds}); }
+
 void Fling::Awake() {
     playerstartPosition = transform().position();
     _rigidbody = sceneObject()->GetComponent<engine::Rigidbody2D>();

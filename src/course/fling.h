@@ -42,6 +42,7 @@ public:
     int flingCount() const { return flingCount_; }
     engine::Vector2 lastFlingForce() const { return lastFlingForce_; }
 
+    void OnAfterDeserialize() override;
     void Awake() override;
     void Update() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;

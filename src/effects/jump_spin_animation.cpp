@@ -12,6 +12,10 @@
 ENGINE_REGISTER_COMPONENT(JumpSpinAnimation, "JumpSpinAnimation")
 ENGINE_REGISTER_METHOD(JumpSpinAnimation, "Display", &JumpSpinAnimation::Display)
 
+namespace {
+constexpr float kDisplayDelay = 2.0f;  // from the start to the hop
+}  // namespace
+
 void JumpSpinAnimation::Reflect(engine::FieldList<JumpSpinAnimation>& fields) {
     fields.Field("jumpHeight", &JumpSpinAnimation::jumpHeight)
         .Field("duration", &JumpSpinAnimation::duration)
@@ -19,10 +23,12 @@ void JumpSpinAnimation::Reflect(engine::FieldList<JumpSpinAnimation>& fields) {
         .Field("scale", &JumpSpinAnimation::scale);
 }
 
+void JumpSpinAnimation::OnAfterDeserialize() { YieldUtility::Prewarm({kDisplayDelay}); }
+
 void JumpSpinAnimation::Start() { StartCoroutine(DisplayAfterDelay()); }
 
 engine::Task JumpSpinAnimation::DisplayAfterDelay() {
-    co_await YieldUtility::GetWaitForSeconds(2.0f);
+    co_await YieldUtility::GetWaitForSeconds(kDisplayDelay);
     Display();
 }
 

@@ -19,6 +19,7 @@ class JumpSpinAnimation : public engine::Component {
 public:
     static void Reflect(engine::FieldList<JumpSpinAnimation>& fields);
 
+    void OnAfterDeserialize() override;
     void Start() override;
     /// Captures the start pose and starts the animation.
     void Display();

@@ -23,6 +23,8 @@ void LevelSelectMenu::Reflect(engine::FieldList<LevelSelectMenu>& fields) {
         .Field("buttonAnimationCurve", &LevelSelectMenu::buttonAnimationCurve);
 }
 
+void LevelSelectMenu::OnAfterDeserialize() { YieldUtility::Prewarm({buttonDelay}); }
+
 void LevelSelectMenu::Awake() {
     for (AnimateButton& button : buttons) {
         button.startPosition = engine::Vector3(button.go->GetComponent<engine::RectTransform>()->anchoredPosition(), 0.0f);

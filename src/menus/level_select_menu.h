@@ -25,6 +25,7 @@ public:
     /// Has no effect.
     void Display() {}
 
+    void OnAfterDeserialize() override;
     void Awake() override;
     void Start() override;
     void OnDisable() override;

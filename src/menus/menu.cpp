@@ -21,6 +21,8 @@ void FieldTraits<Menu::AnimateButton>::Read(const nlohmann::json& j, Menu::Anima
 
 void Menu::Reflect(engine::FieldList<Menu>& fields) { ReflectMenu(fields); }
 
+void Menu::OnAfterDeserialize() { YieldUtility::Prewarm({buttonDelay}); }
+
 void Menu::OnEnable() {
     Debug::Log("On Enable <{}>, setting camera initial position", sceneObject()->name());
     RecordCameraPose();

@@ -28,6 +28,7 @@ public:
 
     static void Reflect(engine::FieldList<Menu>& fields);
 
+    void OnAfterDeserialize() override;
     void OnEnable() override;
 
 protected:

@@ -46,6 +46,10 @@ PopUpButton& RadialMenu::Clone() {
     return *clone.GetComponent<PopUpButton>();
 }
 
+void RadialMenu::OnAfterDeserialize() {
+    if (delay > 0.0f) YieldUtility::Prewarm({delay});
+}
+
 void RadialMenu::OnEnable() {
     if (radialButtons.empty()) {
         CalculateDirectionVectors();

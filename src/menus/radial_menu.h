@@ -32,6 +32,7 @@ public:
     /// The buttons in order of display (for wiring what they do).
     const std::vector<engine::Ref<PopUpButton>>& Buttons() const { return radialButtons; }
 
+    void OnAfterDeserialize() override;
     void OnEnable() override;
 
     const engine::Prefab* popupButtonPrefab = nullptr;

@@ -21,6 +21,8 @@ using mobileservices::MobileServicesRuntime;
 ENGINE_REGISTER_COMPONENT(SploofGame::GameManager, "GameManager")
 
 namespace {
+constexpr float kPopupDelay = 1.0f;  // from a game over to the popup
+
 struct Milestone {
     int score;
     const char* achievement;
@@ -58,6 +60,8 @@ void GameManager::Reflect(engine::FieldList<GameManager>& fields) {
 GameManager& GameManager::Instance() {
     return _gameManager.Get();
 }
+
+void GameManager::OnAfterDeserialize() { YieldUtility::Prewarm({kPopupDelay, advertDelay}); }
 
 void GameManager::Awake() {
     if (!MobileServicesRuntime::IsInitialized()) MobileServicesRuntime::Initialize();
@@ -214,7 +218,7 @@ void GameManager::UpdateHighScoreText() {
 
 engine::Task GameManager::DisplayPopup() {
     AudioManager::Instance().playGameOverAudio();
-    co_await YieldUtility::GetWaitForSeconds(1.0f);
+    co_await YieldUtility::GetWaitForSeconds(kPopupDelay);
     if (RunWave* climbingWave = wave.get()) {
         climbingWave->StopWave();
     } else {

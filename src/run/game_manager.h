@@ -46,6 +46,7 @@ public:
     /// The current run's score (the program's replays read it).
     int GetScore() const { return score; }
 
+    void OnAfterDeserialize() override;
     void Awake() override;
     void Start() override;
     void OnDestroy() override { LeaveRun(); }

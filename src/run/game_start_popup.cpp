@@ -13,6 +13,9 @@ ENGINE_REGISTER_COMPONENT(SploofGame::GameStartPopUp, "GameStartPopUp")
 
 namespace SploofGame {
 namespace {
+constexpr float kDisplayDelay = 0.5f;  // from the start to the slide in
+constexpr float kWelcomeDelay = 2.0f;  // from the slide in to "Welcome!"
+
 GameStartPopUp* Alive(engine::ObjectId popup) { return dynamic_cast<GameStartPopUp*>(engine::Object::Resolve(popup)); }
 }  // namespace
 
@@ -32,12 +35,14 @@ GameStartPopUp& GameStartPopUp::Instance() {
     return _gamestartPopup.Get([](GameStartPopUp& bare) { Register(bare); });
 }
 
+void GameStartPopUp::OnAfterDeserialize() { YieldUtility::Prewarm({kDisplayDelay, kWelcomeDelay}); }
+
 void GameStartPopUp::Start() { StartCoroutine(StartUp()); }
 
 engine::Task GameStartPopUp::StartUp() {
     _gamestartPopup.Register(*this);
     Register(*this);
-    co_await YieldUtility::GetWaitForSeconds(0.5f);
+    co_await YieldUtility::GetWaitForSeconds(kDisplayDelay);
     Display();
     // The buttons may outlive this component (they need not sit on the panel): the handlers
     // hold its id and do nothing once it is gone. An id, unlike a Ref, fits in the handler's
@@ -51,7 +56,7 @@ engine::Task GameStartPopUp::StartUp() {
         achievementsButton->onClick().AddListener([self] { if (auto* live = Alive(self)) live->DisplayAchievemnts(); });
     }
     if (creditsButton) creditsButton->onClick().AddListener([self] { if (auto* live = Alive(self)) live->OpenCredits(); });
-    co_await YieldUtility::GetWaitForSeconds(2.0f);
+    co_await YieldUtility::GetWaitForSeconds(kWelcomeDelay);
     Achievements::Instance().UnlockAchievement("Welcome!");
 }
 

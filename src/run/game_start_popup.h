@@ -30,6 +30,7 @@ public:
     /// Slides the panel out, then runs `OnComplete` (optional).
     void Hide(CompletionAction OnComplete);
 
+    void OnAfterDeserialize() override;
     void Start() override;
 
 private:
