@@ -1,9 +1,13 @@
 #include "app/gif_export.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace app {
 namespace {
@@ -20,9 +24,15 @@ GifExport::~GifExport() {
 }
 
 std::string GifExport::Open(const std::filesystem::path& file, int width, int height, int framesPerSecond) {
+    // Opened here rather than by giflib, which makes the file readable by its owner only.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::string("cannot write the picture: ") + std::strerror(errno);
     int error = 0;
-    gif_ = EGifOpenFileName(file.c_str(), false, &error);
-    if (!gif_) return GifError("cannot write the picture", error);
+    gif_ = EGifOpenFileHandle(fd, &error);
+    if (!gif_) {
+        ::close(fd);
+        return GifError("cannot write the picture", error);
+    }
     width_ = width;
     height_ = height;
     fps_ = framesPerSecond;

@@ -204,12 +204,20 @@ int RunLogged(const Options& options, const ProgramHooks& hooks) {
     settings.drawEveryFrame = hooks.drawEveryFrame;
     settings.frameDrawn = hooks.frameDrawn;
     settings.framePixels = hooks.framePixels;
-    settings.frameEnd = [&hooks] {
+    ReplayRecording* recording = nullptr;  // the scene's system, while there is one
+    settings.frameEnd = [&hooks, &recording] {
         engine::PlayerPrefs::SaveInBackground();
+        if (recording) recording->BetweenFrames();
         if (hooks.frameEnd) hooks.frameEnd();
     };
-    settings.recordedFrame = hooks.recordedFrame;
-    ReplayRecording* recording = nullptr;  // the scene's system, while there is one
+    if (hooks.recordedFrame) {
+        settings.recordedFrame = hooks.recordedFrame;
+        settings.replayInterrupted = [] { engine::Application::Quit(); };
+    } else {  // the popup's Replay button
+        settings.replaying = [&recording] { return recording && recording->watching(); };
+        settings.recordedFrame = [&recording](double& seconds) { return recording->NextWatchedFrame(seconds); };
+        settings.replayInterrupted = [&recording] { recording->InterruptWatching(); };
+    }
     bool recordFailed = false;
     settings.quit = [&recording, &recordFailed] {
         if (recording) recordFailed = !recording->Quit();

@@ -17,6 +17,7 @@
 #include "app/program.h"
 #include "app/replay_library.h"
 #include "app/run_watch.h"
+#include "app/scratch_folder.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/input/input_system.h"
 #include "platform/engine/replay/replay_player.h"
@@ -26,25 +27,6 @@ namespace app {
 namespace {
 using engine::replay::Replay;
 using engine::replay::ReplayHeader;
-
-/// A folder of its own under the temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sploof-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 /// Why this program cannot play the replay back; empty when it can.
 std::string Refusal(const Replay& replay) {

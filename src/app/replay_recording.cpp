@@ -4,6 +4,12 @@
 #include <cstdio>
 
 #include "app/course_identity.h"
+#include "app/scratch_folder.h"
+#include "platform/engine/input/input_system.h"
+#include "platform/engine/replay/replay_player.h"
+#include "platform/engine/replay/replay_watch.h"
+#include "platform/engine/scenefile/scene_loader.h"
+#include "platform/localclient/json_data_file.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/random.h"
 #include "platform/engine/core/scene.h"
@@ -24,9 +30,18 @@ std::uint32_t FreshSeed(std::uint32_t visit) {
 }
 }  // namespace
 
+/// The best run being watched, and what the live course goes back to.
+struct ReplayRecording::WatchedRun {
+    engine::replay::Replay replay;
+    ScratchFolder scratch;
+    std::unique_ptr<engine::replay::ReplayPlayer> player;
+    int screenWidth = 0;
+    int screenHeight = 0;
+};
+
 ReplayRecording::ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed,
                                  std::string recordFile)
-    : library_(dataFolder), seed_(seed), recordFile_(std::move(recordFile)) {
+    : library_(dataFolder), seed_(seed), recordFile_(std::move(recordFile)), dataFolder_(dataFolder) {
     engine::SceneSwitch::Observe(this);
 }
 
@@ -39,6 +54,8 @@ void ReplayRecording::StopRecording() {
 
 void ReplayRecording::Loading(engine::Scene& scene, const std::filesystem::path& file) {
     StopRecording();
+    scene_ = &scene;
+    courseFile_ = file;
     const CourseIdentity course = IdentifyCourse(file);
     engine::replay::ReplayHeader header;
     header.gameVersion = SPLOOF_VERSION;
@@ -111,6 +128,73 @@ bool ReplayRecording::Quit() {
         return false;
     }
     return true;
+}
+
+void ReplayRecording::BetweenFrames() {
+    const bool requested = engine::ReplayWatch::TakeRequest();
+    if (watched_ && watchOver_) {
+        StopWatching();
+    } else if (!watched_ && requested && scene_ && watch_.blob()) {
+        StartWatching();
+    }
+}
+
+bool ReplayRecording::NextWatchedFrame(double& seconds) {
+    if (!watched_->player->NextFrame(engine::InputSystem::Of(*scene_), seconds)) {
+        seconds = 1.0 / 60.0;
+        watchOver_ = true;
+    }
+    return true;
+}
+
+void ReplayRecording::StartWatching() {
+    std::optional<engine::replay::Replay> best = library_.Best(course_);
+    if (!best || best->header.courseDigest != courseDigest_ || best->header.gameVersion != SPLOOF_VERSION) {
+        engine::Debug::Log("Replay: no best run of {} to watch", course_);
+        return;
+    }
+    auto watched = std::make_unique<WatchedRun>();
+    watched->replay = std::move(*best);
+    const engine::replay::ReplayHeader& header = watched->replay.header;
+    if (watched->scratch.path().empty() ||
+        !engine::WriteFileAtomically(watched->scratch.path() / "prefs.json", header.prefs).empty()) {
+        engine::Debug::Log("Replay: no temporary folder to watch the best run in");
+        return;
+    }
+    engine::Scene& scene = *scene_;
+    engine::InputSystem& input = engine::InputSystem::Of(scene);
+    watched->screenWidth = input.screenWidth();
+    watched->screenHeight = input.screenHeight();
+    const std::filesystem::path course = courseFile_;
+    Leaving(scene);
+    engine::PlayerPrefs::Save();
+    localclient::JsonDataFile::HoldWrites();
+    engine::PlayerPrefs::Open(watched->scratch.path());
+    scene.Unload();
+    scene.clock().Restore(header.clock);
+    engine::Random::InitState(header.seed);
+    input.SetScreenSize(header.screenWidth, header.screenHeight);
+    engine::Debug::Log("Replay: watching the best run of {} (score {})", course_, header.claimedScore);
+    engine::SceneLoader::Load(scene, course);
+    ghost_.Attach(scene);
+    watched->player = std::make_unique<engine::replay::ReplayPlayer>(watched->replay);
+    watched_ = std::move(watched);
+    watchOver_ = false;
+}
+
+void ReplayRecording::StopWatching() {
+    engine::Scene& scene = *scene_;
+    scene.Unload();
+    engine::PlayerPrefs::Open(dataFolder_);  // the watched run's changes stay in the scratch folder
+    localclient::JsonDataFile::DropHeldWrites();
+    engine::InputSystem::Of(scene).SetScreenSize(watched_->screenWidth, watched_->screenHeight);
+    watched_.reset();
+    watchOver_ = false;
+    engine::Debug::Log("Replay: back to {}", course_);
+    const std::filesystem::path course = courseFile_;
+    Loading(scene, course);
+    engine::SceneLoader::Load(scene, course);
+    Loaded(scene);
 }
 
 }  // namespace app

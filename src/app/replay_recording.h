@@ -3,7 +3,9 @@
 // ends during a run), through the data folder's ReplayLibrary; with --record, the last run
 // played again at the end of the program, with every frame of the visit up to then. Each visit starts its random
 // streams from its own seed (--seed gives it), which its replays keep. During a run the ghost of
-// the course's best run races the blob.
+// the course's best run races the blob, and the popup's Replay button plays that run back in the
+// course (on a copy of the preferences it started with, the service files held), after which
+// the course loads again.
 #pragma once
 
 #include <array>
@@ -26,6 +28,8 @@ class ReplayRecording : public engine::SceneSwitchObserver, public engine::Scene
 public:
     ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed, std::string recordFile);
     ~ReplayRecording() override;
+    ReplayRecording(const ReplayRecording&) = delete;
+    ReplayRecording& operator=(const ReplayRecording&) = delete;
 
     void Leaving(engine::Scene& scene) override;
     void Loading(engine::Scene& scene, const std::filesystem::path& file) override;
@@ -37,9 +41,21 @@ public:
 
     const ReplayLibrary& library() const { return library_; }
 
+    /// Between frames: starts watching the best run when the popup asked for it, and brings
+    /// the course back once the run has been watched or interrupted.
+    void BetweenFrames();
+    bool watching() const { return watched_ != nullptr; }
+    /// The watched run's next frame; past its end, a plain frame while the course comes back.
+    bool NextWatchedFrame(double& seconds);
+    void InterruptWatching() { watchOver_ = true; }
+
 private:
     void Keep(engine::replay::ReplayHeader::Ending ending);
     void StopRecording();
+    void StartWatching();
+    void StopWatching();
+
+    struct WatchedRun;
 
     ReplayLibrary library_;
     std::optional<std::uint32_t> seed_;
@@ -51,6 +67,11 @@ private:
     std::string course_;
     std::array<std::uint8_t, 32> courseDigest_{};
     std::optional<engine::replay::Replay> last_;  // of the visit, for --record
+    engine::Scene* scene_ = nullptr;
+    std::filesystem::path dataFolder_;
+    std::filesystem::path courseFile_;
+    std::unique_ptr<WatchedRun> watched_;
+    bool watchOver_ = false;
 };
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // Replays through the built program: a bot's run recorded and played back gives the same log
 // and score; --verify reports it; a touch or a frame time changed is caught; a run played in a
 // real window with real frame times verifies headless; damaged, foreign, other-version and
-// other-course files are refused with one line.
+// other-course files are refused with one line; the export opens; the popup's Replay button.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -232,6 +232,33 @@ TEST_F(ReplayTest, TheExportedGifOpensWithAPictureEveryTenthOfASecondOfTheRun) {
     const ProgramRun webp = RunProgram({"--replay", Bot().string(), "--export", (folder_->path() / "run.webp").string()});
     EXPECT_EQ(webp.status, 1);
     EXPECT_NE(webp.err.find("only animated GIF"), std::string::npos) << webp.err;
+}
+
+// The popup's Replay button: a run left to the wave (no fling) ends at frame 572; the popup is
+// back by 11.2 s, and the tap at 12 s on its Replay button plays that run again in the course,
+// on a copy of the preferences it started with, then the course comes back, the player's own
+// record untouched and no replay kept of the watching.
+TEST(ReplayWatchTest, ThePopupsReplayButtonWatchesTheBestRunAndTheCourseComesBack) {
+    const TempFolder folder("replay-watch");
+    std::ofstream(folder.path() / "input.txt") << "time 2.0 down 50% 57.3%\ntime 2.1 up 50% 57.3%\n"
+                                                  "time 12.0 down 75% 45.8%\ntime 12.1 up 75% 45.8%\n";
+    const ProgramRun run = RunProgram({"--headless", "--scene", kRush, "--fixed-dt", "0.0166667", "--seed", "3",
+                                       "--frames", "2000", "--input", (folder.path() / "input.txt").string(),
+                                       "--data-dir", (folder.path() / "data").string(), "--log",
+                                       (folder.path() / "log.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = support::ReadText(folder.path() / "log.txt");
+    const std::size_t watching = log.find("Replay: watching the best run of scenes/rush.json (score 0)\n");
+    const std::size_t back = log.find("Replay: back to scenes/rush.json\n");
+    ASSERT_NE(watching, std::string::npos) << log;
+    ASSERT_NE(back, std::string::npos) << log;
+    EXPECT_LT(watching, back);
+    // The watched run's own game over, between the two.
+    EXPECT_NE(log.substr(watching, back - watching).find("Game Count: 1\n"), std::string::npos) << log;
+    const std::string prefs = support::ReadText(folder.path() / "data" / "prefs.json");
+    EXPECT_NE(prefs.find("\"SploofRush.gameCount\": 1"), std::string::npos) << prefs;
+    EXPECT_TRUE(fs::exists(folder.path() / "data" / "replays" / "last-00.sploofreplay"));
+    EXPECT_FALSE(fs::exists(folder.path() / "data" / "replays" / "last-01.sploofreplay"));
 }
 
 TEST(ReplayWindowTest, ARunPlayedInAWindowWithRealFrameTimesVerifiesHeadless) {

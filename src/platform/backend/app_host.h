@@ -39,11 +39,15 @@ struct RunSettings {
     std::function<void(const engine::DrawList&)> frameDrawn;  // headless: after a frame was drawn
     std::function<void(const FramePixels&)> framePixels;      // headless: the picture of a drawn frame
     std::function<void()> quit;          // once, before the loop returns
-    // A replay: called before each frame instead of the clock, it feeds the frame's recorded
-    // input and gives its real time; false when the recording has ended, which ends the loop.
-    // The window's own input then never reaches the game (a key, a click or a tap ends the
-    // loop) and its size does not change the game's screen; headless frames run at once.
+    // A replay: while `replaying` says so (always, when it is not given), `recordedFrame` is
+    // called before each frame instead of the clock: it feeds the frame's recorded input and
+    // gives its real time; false when the recording has ended, which ends the loop. The
+    // window's own input then never reaches the game: a key, a click or a tap goes to
+    // `replayInterrupted` (or ends the loop, when it is not given), and the window's size does
+    // not change the game's screen. Headless frames of a replay run at once.
     std::function<bool(double& seconds)> recordedFrame;
+    std::function<bool()> replaying;
+    std::function<void()> replayInterrupted;
 };
 
 class AppHost {

@@ -67,7 +67,7 @@ int HeadlessApp::Run() {
     std::int64_t frame = 0;
     for (; !settings_.frames || frame < *settings_.frames; ++frame) {
         double dt = kFrameSeconds;
-        if (settings_.recordedFrame) {
+        if (settings_.recordedFrame && (!settings_.replaying || settings_.replaying())) {
             if (!settings_.recordedFrame(dt)) break;
         } else if (settings_.fixedDt) {
             dt = *settings_.fixedDt;

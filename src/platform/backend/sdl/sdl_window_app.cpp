@@ -90,7 +90,11 @@ void SdlWindowApp::CheckVsyncPace(Clock::time_point start) {
 
 bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return false;
-    if (settings_.recordedFrame && (event.type == SDL_KEYDOWN || event.type == SDL_FINGERDOWN)) return false;
+    if (Replaying() && (event.type == SDL_KEYDOWN || event.type == SDL_FINGERDOWN)) {
+        if (!settings_.replayInterrupted) return false;
+        settings_.replayInterrupted();
+        return true;
+    }
     if (event.type == SDL_WINDOWEVENT) {
         switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
@@ -100,7 +104,11 @@ bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (!settings_.recordedFrame) input_.FollowWindow(window_, *inputSystem_);
+                if (Replaying()) {
+                    viewStale_ = true;  // the game's screen keeps the recorded size
+                } else {
+                    input_.FollowWindow(window_, *inputSystem_);
+                }
                 break;
             default: break;
         }
@@ -119,8 +127,12 @@ int SdlWindowApp::Run() {
         bool running = true;
         while (running && SDL_PollEvent(&event)) {
             running = HandleEvent(event);
-            if (!running || settings_.recordedFrame) continue;
+            if (!running || Replaying()) continue;
             if (!SdlInput::BackTakenByOverlay(event, *inputSystem_)) input_.Feed(event, *inputSystem_);
+        }
+        if (viewStale_ && !Replaying()) {
+            viewStale_ = false;
+            input_.FollowWindow(window_, *inputSystem_);
         }
         if (!running || engine::Application::quitRequested()) break;  // a quit asked for while paused too
         const bool shouldPause = !focused_ || minimised_;
@@ -141,7 +153,7 @@ int SdlWindowApp::Run() {
         const double measured = engine::Clock::Quantized(std::chrono::duration<double>(start - last).count());
         last = start;
         double seconds = settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured);
-        if (settings_.recordedFrame && !settings_.recordedFrame(seconds)) break;
+        if (Replaying() && !settings_.recordedFrame(seconds)) break;
         scene_->Frame(seconds);
         if (settings_.frameEnd) settings_.frameEnd();
         if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {

@@ -53,6 +53,7 @@ private:
     void CheckVsyncPace(std::chrono::steady_clock::time_point start);
     /// Handles the window's own events; false when the program should end.
     bool HandleEvent(const SDL_Event& event);
+    bool Replaying() const { return settings_.recordedFrame && (!settings_.replaying || settings_.replaying()); }
     bool SaveScreenshot();
 
     RunSettings settings_;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<engine::Scene> scene_;  // goes before the devices its systems use
     bool focused_ = true;  // without a window manager no focus event ever comes
     bool minimised_ = false;
+    bool viewStale_ = false;  // the window changed size during a replay
     bool vsyncPaces_ = false;  // else the clock does
     std::int64_t vsyncFrames_ = 0;  // counted since vsyncSince_
     std::chrono::steady_clock::time_point vsyncSince_;

@@ -3,6 +3,7 @@
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/replay/replay_watch.h"
 #include "platform/engine/scenefile/field_reader.h"
 #include "platform/engine/scenefile/field_traits.h"
 #include "platform/engine/scenefile/scene_error.h"
@@ -63,7 +64,13 @@ std::function<void()> SceneSwitch::ReadAction(const nlohmann::json& listener, co
         if (!scene.empty()) r.At("scene").Fail("Quit takes no scene");
         return [] { Application::Quit(); };
     }
-    if (action != "LoadScene") r.At("action").Fail("unknown action \"" + action + "\" (LoadScene or Quit)");
+    if (action == "WatchBestReplay") {
+        if (!scene.empty()) r.At("scene").Fail("WatchBestReplay takes no scene");
+        return [] { ReplayWatch::Request(); };
+    }
+    if (action != "LoadScene") {
+        r.At("action").Fail("unknown action \"" + action + "\" (LoadScene, Quit or WatchBestReplay)");
+    }
     if (scene.empty()) r.Fail("missing required key \"scene\" of LoadScene");
     return [file = r.At("scene").AssetFile(scene)] { Request(file); };
 }

@@ -4,7 +4,8 @@
 // program applies it between frames: the new file is checked first, so a broken one keeps the
 // running scene and is reported; then the old scene's content is unloaded whole (hooks, frame
 // tasks) and the new file loads into the same scene, with the same input, sound and drawing.
-// {"action": "Quit"} asks the program to end after the frame, as Application::Quit does.
+// {"action": "Quit"} asks the program to end after the frame, as Application::Quit does;
+// {"action": "WatchBestReplay"} asks to watch the course's best run (replay_watch.h).
 #pragma once
 
 #include <filesystem>
