@@ -35,6 +35,9 @@ HttplibTransport::~HttplibTransport() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        // A request in flight to a service that does not answer would hold the program's end
+        // for the read timeout: its socket is shut, and it ends as unanswered.
+        if (client_) client_->stop();
     }
     changed_.notify_all();
     thread_.join();
@@ -63,9 +66,13 @@ void HttplibTransport::Run() {
     client.set_write_timeout(kReadSeconds);
     client.set_keep_alive(true);
     std::unique_lock lock(mutex_);
+    client_ = &client;
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-        if (waiting_.empty()) return;
+        if (waiting_.empty()) {
+            client_ = nullptr;
+            return;
+        }
         auto [request, done] = std::move(waiting_.front());
         waiting_.pop_front();
         if (stopping_) {

@@ -13,13 +13,17 @@
 
 #include "platform/gameservices/net/http_transport.h"
 
+namespace httplib {
+class Client;
+}
+
 namespace netbackend {
 
 class HttplibTransport final : public gameservices::HttpTransport {
 public:
     /// `baseUrl` as "http://127.0.0.1:8080" or "https://host"; starts the thread.
     explicit HttplibTransport(std::string baseUrl);
-    /// Answers what waits as unsent, then stops the thread.
+    /// Answers what waits as unsent, cuts short a request in flight, then stops the thread.
     ~HttplibTransport() override;
 
     void Send(gameservices::HttpRequest request, Done done) override;
@@ -36,6 +40,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::pair<gameservices::HttpRequest, Done>> waiting_;
     bool stopping_ = false;
+    httplib::Client* client_ = nullptr;  // the thread's, while it runs; stopped from the destructor
     std::thread thread_;
 };
 
