@@ -26,7 +26,8 @@ Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 STANZA
-  flock /work/.apt.lock apt-get update -q 2>/dev/null || flock /tmp/.sploof-apt.lock apt-get update -q
+  # SPLOOF_APT_LOCK names a lock file that apt's users on this machine share, if they do.
+  if [ -n "${SPLOOF_APT_LOCK:-}" ]; then flock "$SPLOOF_APT_LOCK" apt-get update -q; else apt-get update -q; fi
 fi
 
 packages=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer box2d freetype fmtlib libmd)
@@ -45,13 +46,28 @@ cmake_build() {  # name source-folder cmake-options...
   { tail -n 40 "$src/$name.log" >&2; echo "web: building $name failed (log: $src/$name.log)" >&2; exit 1; }
 }
 
+# Two chains at once, SDL's and the others', so that both cores are busy (each library's CMake
+# checks run one after another); SDL_ttf waits for both.
+(
+  cmake_build freetype "$(folder freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_build box2d "$(folder box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  cmake_build fmt "$(folder fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON
+
+  # libmd: its two digests only, compiled straight (they need nothing of its configure script).
+  md=$(folder libmd)
+  mkdir -p "$src/build-libmd"
+  touch "$src/build-libmd/config.h"
+  for f in sha2 md5; do
+    emcc $flags -I"$src/build-libmd" -I"$md/include" -c "$md/src/$f.c" -o "$src/build-libmd/$f.o"
+  done
+  emar rcs "$prefix/lib/libmd.a" "$src/build-libmd"/*.o
+  cp "$md/include/sha2.h" "$md/include/md5.h" "$prefix/include/"
+) &
+others=$!
 cmake_build sdl2 "$(folder libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
   -DSDL_OPENGL=OFF -DSDL_OPENGLES=ON -DSDL_PTHREADS=OFF -DSDL_ATOMIC=OFF
-cmake_build freetype "$(folder freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-cmake_build sdl2-ttf "$(folder libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
-  -DSDL2TTF_INSTALL=ON
 cmake_build sdl2-image "$(folder libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF \
   -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
@@ -61,18 +77,9 @@ cmake_build sdl2-mixer "$(folder libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2M
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
   -DSDL2MIXER_INSTALL=ON
-cmake_build box2d "$(folder box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
-cmake_build fmt "$(folder fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON
-
-# libmd: its two digests only, compiled straight (they need nothing of its configure script).
-md=$(folder libmd)
-mkdir -p "$src/build-libmd"
-touch "$src/build-libmd/config.h"
-for f in sha2 md5; do
-  emcc $flags -I"$src/build-libmd" -I"$md/include" -c "$md/src/$f.c" -o "$src/build-libmd/$f.o"
-done
-emar rcs "$prefix/lib/libmd.a" "$src/build-libmd"/*.o
-cp "$md/include/sha2.h" "$md/include/md5.h" "$prefix/include/"
+wait "$others" || { echo "web: building FreeType, Box2D, fmt or libmd failed" >&2; exit 1; }
+cmake_build sdl2-ttf "$(folder libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
+  -DSDL2TTF_INSTALL=ON
 
 # Header-only libraries, with their CMake packages.
 cp -r /usr/include/glm /usr/include/nlohmann "$prefix/include/"
