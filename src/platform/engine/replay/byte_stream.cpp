@@ -53,21 +53,18 @@ bool ByteReader::Signed(std::int64_t& value) {
     return true;
 }
 
-bool ByteReader::Fixed32(std::uint32_t& value) {
+template <typename T>
+bool ByteReader::Fixed(T& value) {
     std::string_view raw;
-    if (!Bytes(raw, 4)) return false;
+    if (!Bytes(raw, sizeof(T))) return false;
     value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(raw[i])) << (8 * i);
+    for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<std::uint8_t>(raw[i])) << (8 * i);
     return true;
 }
 
-bool ByteReader::Fixed64(std::uint64_t& value) {
-    std::string_view raw;
-    if (!Bytes(raw, 8)) return false;
-    value = 0;
-    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(raw[i])) << (8 * i);
-    return true;
-}
+bool ByteReader::Fixed32(std::uint32_t& value) { return Fixed(value); }
+
+bool ByteReader::Fixed64(std::uint64_t& value) { return Fixed(value); }
 
 bool ByteReader::Double(double& value) {
     std::uint64_t raw = 0;

@@ -43,6 +43,8 @@ public:
 
 private:
     bool Fail() { return !(failed_ = true); }
+    template <typename T>
+    bool Fixed(T& value);
 
     std::string_view bytes_;
     std::size_t position_ = 0;
