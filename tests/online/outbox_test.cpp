@@ -72,5 +72,21 @@ TEST_F(OnlineTest, AServerErrorKeepsTheReportAndARefusalDropsIt) {
     EXPECT_EQ(server_.Count("SELECT max(score) FROM best_scores"), 30);
 }
 
+TEST_F(OnlineTest, AReportWhoseSessionRanOutIsSentAfterSigningInAgain) {
+    server_.Stop();
+    server_.Set("sessionSeconds", 1);
+    server_.Start();
+    auto ann = Client("ann");
+    ASSERT_TRUE(ann->SignIn());
+    const std::string player = (*ann)->player()->id;
+    ann->DriveFor(1.2);  // the token runs out
+    ann->PlayAndReport(40);
+    ASSERT_TRUE(ann->SendReports());
+    EXPECT_EQ((*ann)->player()->id, player);
+    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 1));
+    EXPECT_EQ(server_.Count("SELECT count(*) FROM players"), 1);
+    EXPECT_NE(server_.log().find("/scores 401 "), std::string::npos) << server_.log();  // the token ran out
+}
+
 }  // namespace
 }  // namespace online

@@ -43,6 +43,13 @@ public:
                                          {"verifyWallSeconds", 5}, {"threads", 4}, {"databaseConnections", 4}};
         std::ofstream(folder_ / "settings.json") << settings.dump();
     }
+
+    /// Changes one setting for the next start.
+    void Set(const std::string& key, const nlohmann::json& value) {
+        auto settings = nlohmann::json::parse(support::ReadText(folder_ / "settings.json"));
+        settings[key] = value;
+        std::ofstream(folder_ / "settings.json") << settings.dump();
+    }
     ~ServerProcess() {
         Stop();
         try {
