@@ -2,13 +2,16 @@
 
 namespace engine {
 namespace {
-constexpr std::size_t kBatches = 32, kBatchVertices = 512, kTexts = 32, kTextCharacters = 64;
+// Ten minutes of the bot's play drawn used at most 42 batches in a frame, of at most 502
+// vertices and 1,122 indices (a filled outline has about 2.2 indices a vertex).
+constexpr std::size_t kBatches = 48, kBatchVertices = 512, kBatchIndices = 3 * kBatchVertices, kTexts = 32,
+                      kTextCharacters = 64;
 }  // namespace
 
 DrawList::DrawList() : items_(ReservedVector<Item>(4 * kBatches)), batches_(kBatches), texts_(kTexts) {
     for (GeometryBatch& batch : batches_) {
         batch.vertices.reserve(kBatchVertices);
-        batch.indices.reserve(2 * kBatchVertices);
+        batch.indices.reserve(kBatchIndices);
     }
     for (TextRun& run : texts_) {
         run.text.reserve(kTextCharacters);

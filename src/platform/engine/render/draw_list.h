@@ -77,7 +77,7 @@ public:
         std::size_t index;  // into geometry() or texts()
     };
 
-    /// Makes room for a busy frame (the game's use about 30 batches of at most 400 vertices
+    /// Makes room for a busy frame (the game's use up to 42 batches of at most 502 vertices
     /// and 15 texts), so that the first frames do not grow the storage one by one.
     DrawList();
 
