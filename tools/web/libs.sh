@@ -2,7 +2,8 @@
 # Builds the static WebAssembly libraries the game links, from Debian's own source packages
 # (apt-get source), into the prefix given as $1: SDL2 (video, events, audio, timers), SDL_ttf on
 # FreeType, SDL_image with its stb back end (PNG only), SDL_mixer (no codec: the game hands it
-# decoded samples), Box2D, fmt and libmd (SHA-256 and MD5). GLM and nlohmann/json are headers:
+# decoded samples), Box2D, fmt, libmd (SHA-256 and MD5), zlib (the replays' CRC-32, FreeType's
+# gzip reader) and giflib (--export's GIF). GLM and nlohmann/json are headers:
 # they come from Debian's -dev packages of the same versions. The prefix holds a stamp once it
 # is complete; a prefix without one is built again from the start.
 set -euo pipefail
@@ -30,7 +31,7 @@ STANZA
   if [ -n "${SPLOOF_APT_LOCK:-}" ]; then flock "$SPLOOF_APT_LOCK" apt-get update -q; else apt-get update -q; fi
 fi
 
-packages=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer box2d freetype fmtlib libmd)
+packages=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer box2d freetype fmtlib libmd zlib giflib)
 (cd "$src" && apt-get source -q --only-source "${packages[@]}" >"$src/apt-source.log" 2>&1) ||
   { cat "$src/apt-source.log" >&2; exit 1; }
 folder() { find "$src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n 1; }
@@ -46,10 +47,35 @@ cmake_build() {  # name source-folder cmake-options...
   { tail -n 40 "$src/$name.log" >&2; echo "web: building $name failed (log: $src/$name.log)" >&2; exit 1; }
 }
 
+# zlib and giflib first: their libraries' sources compiled straight (plain C, no configure step).
+# FreeType reads gzip with this zlib: its own copy's symbols would clash with it at the link.
+z=$(folder zlib)
+mkdir -p "$src/build-zlib" "$src/build-giflib"
+for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+  uncompr zutil; do
+  emcc $flags -DZ_HAVE_UNISTD_H -I"$z" -c "$z/$f.c" -o "$src/build-zlib/$f.o"
+done
+emar rcs "$prefix/lib/libz.a" "$src/build-zlib"/*.o
+cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
+gif=$(folder giflib)
+for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+  emcc $flags -I"$gif" -c "$gif/$f.c" -o "$src/build-giflib/$f.o"
+done
+emar rcs "$prefix/lib/libgif.a" "$src/build-giflib"/*.o
+cp "$gif/gif_lib.h" "$prefix/include/"
+cat > "$prefix/lib/pkgconfig/libgif.pc" <<PC
+prefix=$prefix
+Name: libgif
+Description: giflib, static, for WebAssembly
+Version: 5.2.1
+Libs: -L\${prefix}/lib -lgif
+Cflags: -I\${prefix}/include
+PC
+
 # Two chains at once, SDL's and the others', so that both cores are busy (each library's CMake
 # checks run one after another); SDL_ttf waits for both.
 (
-  cmake_build freetype "$(folder freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  cmake_build freetype "$(folder freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake_build box2d "$(folder box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
   cmake_build fmt "$(folder fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON
