@@ -1,6 +1,5 @@
 #include "platform/engine/replay/byte_stream.h"
 
-#include <bit>
 #include <cstring>
 
 namespace engine::replay {
@@ -24,9 +23,9 @@ void PutFixed64(std::string& out, std::uint64_t value) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-void PutDouble(std::string& out, double value) { PutFixed64(out, std::bit_cast<std::uint64_t>(value)); }
+void PutDouble(std::string& out, double value) { PutFixed64(out, BitCast<std::uint64_t>(value)); }
 
-void PutFloat(std::string& out, float value) { PutFixed32(out, std::bit_cast<std::uint32_t>(value)); }
+void PutFloat(std::string& out, float value) { PutFixed32(out, BitCast<std::uint32_t>(value)); }
 
 void PutText(std::string& out, std::string_view text) {
     PutVarint(out, text.size());
@@ -69,14 +68,14 @@ bool ByteReader::Fixed64(std::uint64_t& value) { return Fixed(value); }
 bool ByteReader::Double(double& value) {
     std::uint64_t raw = 0;
     if (!Fixed64(raw)) return false;
-    value = std::bit_cast<double>(raw);
+    value = BitCast<double>(raw);
     return true;
 }
 
 bool ByteReader::Float(float& value) {
     std::uint32_t raw = 0;
     if (!Fixed32(raw)) return false;
-    value = std::bit_cast<float>(raw);
+    value = BitCast<float>(raw);
     return true;
 }
 

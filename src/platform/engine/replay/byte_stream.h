@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ inline std::uint64_t ZigZag(std::int64_t v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
 inline std::int64_t UnZigZag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+
+// A number's bits as another type of the same size: std::bit_cast's work, which the browser
+// build's standard library (Emscripten's libc++ 13) does not have.
+template <class To, class From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 void PutVarint(std::string& out, std::uint64_t value);
 inline void PutSigned(std::string& out, std::int64_t value) { PutVarint(out, ZigZag(value)); }

@@ -1,6 +1,5 @@
 #include "platform/engine/replay/replay_streams.h"
 
-#include <bit>
 #include <cmath>
 
 #include "platform/engine/core/time.h"
@@ -44,7 +43,7 @@ bool ReadNumber(ByteReader& in, float& value) {
 
 void FrameTimeWriter::Append(double seconds) {
     ++frames_;
-    if (frames_ > 1 && std::bit_cast<std::uint64_t>(seconds) == std::bit_cast<std::uint64_t>(previous_)) {
+    if (frames_ > 1 && BitCast<std::uint64_t>(seconds) == BitCast<std::uint64_t>(previous_)) {
         ++repeats_;
         return;
     }
