@@ -5,6 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
+# SPLOOF_CMAKE_OPTIONS: more CMake options, one a line, for every build folder (.ci/run sets one);
+# they count among the options that a folder is compared with.
+while IFS= read -r option; do
+  if [ -n "$option" ]; then set -- "$@" "$option"; fi
+done <<<"${SPLOOF_CMAKE_OPTIONS:-}"
 "$root/tools/deps.sh"
 wanted=$(printf '%s\n' "$@")
 stamp="$root/$dir/sploof-configure-options"
