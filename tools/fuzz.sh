@@ -15,16 +15,31 @@ if [ ${#targets[@]} -eq 0 ]; then
   for seeds in *_fuzz.seeds; do targets+=("${seeds%.seeds}"); done
 fi
 export TMPDIR=${TMPDIR:-/dev/shm}
-for target in "${targets[@]}"; do
-  corpus="$root/build-asan/corpus/$target"
-  findings="$root/build-asan/findings/$target"
+# One target at a time on each core ($SPLOOF_FUZZ_JOBS, by default as many as there are): each
+# still runs for the whole time on a core of its own, and the reports come in the targets' order.
+jobs=${SPLOOF_FUZZ_JOBS:-$(nproc)}
+fuzz_one() {  # target: runs it, its log in its findings folder; exits with the fuzzer's status
+  local target=$1 corpus="$root/build-asan/corpus/$1" findings="$root/build-asan/findings/$1" seeds
   mkdir -p "$corpus" "$findings"
   mapfile -t seeds < <(grep -v '^$' "$target.seeds" || true)
-  echo "== $target: ${seconds} s"
-  status=0
   "./$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$findings/last.log" 2>&1 ||
-    status=$?
-  tail -n 12 "$findings/last.log"
-  [ "$status" -eq 0 ] || { echo "$target: a finding is in $findings (log: $findings/last.log)" >&2; exit 1; }
+    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$findings/last.log" 2>&1
+}
+failed=0
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  batch=("${targets[@]:first:jobs}")
+  pids=()
+  for target in "${batch[@]}"; do
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    target=${batch[$i]} findings="$root/build-asan/findings/${batch[$i]}"
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "== $target: ${seconds} s"
+    tail -n 12 "$findings/last.log"
+    [ "$status" -eq 0 ] || { echo "$target: a finding is in $findings (log: $findings/last.log)" >&2; failed=1; }
+  done
+  [ "$failed" -eq 0 ] || exit 1
 done
