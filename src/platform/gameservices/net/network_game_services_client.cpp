@@ -220,6 +220,7 @@ void NetworkGameServicesClient::SignOut() {
 }
 
 std::optional<NetworkGameServicesClient::RunSeed> NetworkGameServicesClient::NextRunSeed() {
+    visitCounter_.reset();
     if (!player_) return std::nullopt;
     Json counters = runs_.LoadObject();
     if (!counters.is_object()) counters = Json::object();
