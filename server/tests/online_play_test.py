@@ -24,9 +24,6 @@ state = os.path.join(scratch, "server")
 env = dict(os.environ, SPLOOF_BUILD_DIR=build, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 board = "CgkIq5v7sPwREAIQAA"
 course = os.path.join(root, "assets", "scenes", "game.json")
-if "--verify" not in subprocess.run([game, "--help"], capture_output=True, text=True).stdout:
-    print("this game records no replays yet")
-    sys.exit(77)
 
 
 def server_sh(command):
@@ -74,8 +71,9 @@ def submissions(player_id):
     psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
     query = ("SELECT count(*) FROM submissions s JOIN players p ON p.id = s.player_id "
              f"WHERE p.public_id = '{player_id}'")
-    done = subprocess.run([psql, "-h", os.path.join(state, "run"), "-U", "sploof", "-d", "sploof", "-Atc", query],
-                          capture_output=True, text=True)
+    with open(os.path.join(state, "settings.json")) as f:
+        database = json.load(f)["database"]
+    done = subprocess.run([psql, database, "-Atc", query], capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     return int(done.stdout.strip())
 
@@ -89,9 +87,11 @@ def drain(data, log):
 try:
     url = server_sh("start")
     players = {}
-    # Two players, each on a data folder of its own, their bots seeded apart.
+    # Two players, each on a data folder of its own, their bots seeded apart. A first short
+    # launch signs each device in, so that its bot's very first course visit counts for it.
     for seed, name in ((1, "a"), (2, "b")):
         data = os.path.join(scratch, name)
+        play(data, "--frames", "90", "--log", os.path.join(scratch, name + "-first.log"))
         play(data, "--autoplay", "--seed", str(seed), "--fixed-dt", "0.0166667", "--frames", "9000",
              "--log", os.path.join(scratch, name + ".log"))
         drain(data, os.path.join(scratch, name + "-drain.log"))
@@ -125,15 +125,17 @@ try:
     status, answer = call("POST", url + f"/v1/leaderboards/{board}/scores", {"score": 5}, players["a"]["token"])
     assert status == 400 and answer["error"] == "replay_missing", (status, answer)
 
-    # An outage in the middle of a run played in real time by a new player.
+    # An outage in the middle of a run played in real time by a new player: the server is down
+    # from 8 s to 60 s of the 70 s, when the bot's first run ends (about 45 s in).
     data = os.path.join(scratch, "c")
     log = os.path.join(scratch, "c.log")
-    run = threading.Thread(target=play, args=(data, "--autoplay", "--seed", "3", "--frames", "3000", "--log", log),
+    play(data, "--frames", "90", "--log", os.path.join(scratch, "c-first.log"))
+    run = threading.Thread(target=play, args=(data, "--autoplay", "--seed", "3", "--frames", "4200", "--log", log),
                            kwargs={"timeout": 180})
     run.start()
     time.sleep(8)
     server_sh("stop")
-    time.sleep(15)
+    time.sleep(52)
     assert server_sh("start") == url, "the server came back on another address"
     run.join()
     assert log_lines(log, "reports wait"), "the game never saw the server down"

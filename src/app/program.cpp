@@ -15,6 +15,7 @@
 #include "app/autoplay_bot.h"
 #include "app/local_services.h"
 #include "app/network_services.h"
+#include "platform/gameservices/net/network_game_services_client.h"
 #include "app/replay_playback.h"
 #include "app/replay_recording.h"
 #include "effects/reduced_motion.h"
@@ -90,18 +91,25 @@ std::filesystem::path DataFolder(const Options& options) {
 }
 
 /// The online client when a service is given and this build can reach it, else the local ones.
-void InstallServices(engine::Scene& scene, const std::filesystem::path& dataFolder, const Options& options) {
+/// Returns who seeds the course visits: the online client while its player is signed in.
+ReplayRecording::VisitSeeder InstallServices(engine::Scene& scene, const std::filesystem::path& dataFolder,
+                                             const Options& options) {
 #if SPLOOF_NETWORK_SERVICES
     const std::string url = ServiceUrl(options.services, dataFolder);
     if (IsUsableServiceUrl(url)) {
-        InstallNetworkServices(scene, dataFolder, url);
-        return;
+        auto client = InstallNetworkServices(scene, dataFolder, url);
+        return [client]() -> std::optional<std::uint32_t> {
+            const auto run = client->NextRunSeed();
+            if (run) engine::Debug::Log("Game services: visit {} of the player, seed {}", run->counter, run->seed);
+            return run ? std::optional(run->seed) : std::nullopt;
+        };
     }
     if (!url.empty()) engine::Debug::Log("Game services: {} is not a service address; playing offline", url);
 #else
     if (!options.services.empty()) engine::Debug::Log("Game services: this build has no online client; playing offline");
 #endif
     InstallLocalServices(scene, dataFolder);
+    return {};
 }
 
 /// Loads the scene and the input script into the app's scene, then runs it.
@@ -119,9 +127,9 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     }
     // The service clients read their files now; what they would change waits for the scene.
     localclient::JsonDataFile::HoldWrites();
-    InstallServices(app.scene(), dataFolder, options);
+    ReplayRecording::VisitSeeder seeder = InstallServices(app.scene(), dataFolder, options);
     if (!hooks.recordedFrame) {
-        recording = &app.scene().AddSystem<ReplayRecording>(dataFolder, options.seed, options.record);
+        recording = &app.scene().AddSystem<ReplayRecording>(dataFolder, options.seed, options.record, std::move(seeder));
     }
     try {
         if (hooks.beforeLoad) hooks.beforeLoad(app.scene());

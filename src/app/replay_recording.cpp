@@ -40,8 +40,12 @@ struct ReplayRecording::WatchedRun {
 };
 
 ReplayRecording::ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed,
-                                 std::string recordFile)
-    : library_(dataFolder), seed_(seed), recordFile_(std::move(recordFile)), dataFolder_(dataFolder) {
+                                 std::string recordFile, VisitSeeder seeder)
+    : library_(dataFolder),
+      seed_(seed),
+      seeder_(std::move(seeder)),
+      recordFile_(std::move(recordFile)),
+      dataFolder_(dataFolder) {
     engine::SceneSwitch::Observe(this);
 }
 
@@ -61,7 +65,8 @@ void ReplayRecording::Loading(engine::Scene& scene, const std::filesystem::path&
     header.gameVersion = SPLOOF_VERSION;
     header.course = course.name;
     header.courseDigest = course.digest;
-    header.seed = seed_.value_or(FreshSeed(visits_));
+    const std::optional<std::uint32_t> given = seeder_ ? seeder_() : std::nullopt;
+    header.seed = given ? *given : seed_.value_or(FreshSeed(visits_));
     ++visits_;
     header.prefs = engine::PlayerPrefs::Text();
     course_ = course.name;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,12 @@ namespace app {
 
 class ReplayRecording : public engine::SceneSwitchObserver, public engine::SceneSystem {
 public:
-    ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed, std::string recordFile);
+    /// The seed of the next visit when something other than the command line decides it (a
+    /// signed-in player's service derives it from the player); none to leave it to `seed`.
+    using VisitSeeder = std::function<std::optional<std::uint32_t>()>;
+
+    ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed, std::string recordFile,
+                    VisitSeeder seeder = {});
     ~ReplayRecording() override;
     ReplayRecording(const ReplayRecording&) = delete;
     ReplayRecording& operator=(const ReplayRecording&) = delete;
@@ -59,6 +65,7 @@ private:
 
     ReplayLibrary library_;
     std::optional<std::uint32_t> seed_;
+    VisitSeeder seeder_;
     std::uint32_t visits_ = 0;
     std::string recordFile_;
     std::unique_ptr<engine::replay::ReplayRecorder> recorder_;

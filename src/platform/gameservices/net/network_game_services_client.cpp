@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 const engine::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr std::size_t kDeviceSecretBytes = 32;
 constexpr std::size_t kToastNameRoom = 48;
+// services/runs.json: the player this device signed in as last, and each player's visit counter.
+constexpr const char* kLastPlayer = "lastPlayer";
 
 Json ParseObject(const HttpResponse& response) {
     Json body = Json::parse(response.body, nullptr, false);
@@ -110,11 +112,15 @@ NetworkGameServicesClient::NetworkGameServicesClient(const std::filesystem::path
                   [this] { return player_.has_value(); }),
       transport_(std::move(transport)) {
     Debug::Log("Network game services: {} ({} reports waiting from before)", transport_->Describe(), outbox_.size());
+    Initialize();
 }
 
-NetworkGameServicesClient::~NetworkGameServicesClient() { outbox_.Flush(); }
+NetworkGameServicesClient::~NetworkGameServicesClient() { Flush(); }
 
-void NetworkGameServicesClient::Flush() { outbox_.Flush(); }
+void NetworkGameServicesClient::Flush() {
+    QueueScores(true);  // the program quits after a frame: its runs' replays are kept
+    outbox_.Flush();
+}
 
 void NetworkGameServicesClient::Send(HttpRequest request, Answer onAnswer) {
     transport_->Send(std::move(request), [inbox = inbox_, onAnswer = std::move(onAnswer)](HttpResponse response) mutable {
@@ -141,7 +147,15 @@ void NetworkGameServicesClient::SendSignedIn(HttpRequest request, Answer onAnswe
 }
 
 void NetworkGameServicesClient::Initialize() {
-    if (player_ || wantSignIn_) return;
+    // The client signs in as soon as it is installed, so that the first course visit can be
+    // seeded for the player; a game that asks later still hears of the sign-in.
+    if (player_) {
+        inbox_->Post([this] {
+            if (player_) signInHandlers_.Raise();
+        });
+        return;
+    }
+    if (wantSignIn_) return;
     wantSignIn_ = true;
     signInAt_ = Clock::now();
 }
@@ -176,6 +190,7 @@ void NetworkGameServicesClient::SignInAnswered(const HttpResponse& response) {
         for (auto& [request, onAnswer] : waiting) SendSignedIn(std::move(request), std::move(onAnswer));
         if (!first) return;
         Debug::Log("Network game services: signed in as {} ({})", player_->name, player_->id);
+        RememberPlayer();
         toastsWaiting_.push_back("Signed in as\n" + player_->name);
         SendSignedIn({"GET", "/v1/achievements", {}, {}, {}}, [this](const HttpResponse& answer) {
             if (answer.status == 200) achievementsJson_ = answer.body;
@@ -221,15 +236,29 @@ void NetworkGameServicesClient::SignOut() {
 
 std::optional<NetworkGameServicesClient::RunSeed> NetworkGameServicesClient::NextRunSeed() {
     visitCounter_.reset();
-    if (!player_) return std::nullopt;
-    Json counters = runs_.LoadObject();
+    // Before this launch's sign-in has answered, the player this device signed in as last: the
+    // same device secret signs in as the same player, so the visit counts for them.
+    Json runs = runs_.LoadObject();
+    if (!runs.is_object()) runs = Json::object();
+    const std::string playerId = player_ ? player_->id : Text(runs, kLastPlayer);
+    if (playerId.empty()) return std::nullopt;
+    Json& counters = runs["counters"];
     if (!counters.is_object()) counters = Json::object();
-    const Json& last = counters.contains(player_->id) ? counters[player_->id] : Json();
+    const Json& last = counters.contains(playerId) ? counters[playerId] : Json();
     const std::uint64_t counter = (last.is_number_unsigned() ? last.get<std::uint64_t>() : 0) + 1;
-    counters[player_->id] = counter;
-    if (!runs_.Save(counters)) Debug::Log("Network game services: the run counter could not be kept");
+    counters[playerId] = counter;
+    runs[kLastPlayer] = playerId;
+    if (!runs_.Save(runs)) Debug::Log("Network game services: the visit counter could not be kept");
     visitCounter_ = counter;
-    return RunSeed{DeriveRunSeed(player_->id, counter), counter};
+    return RunSeed{DeriveRunSeed(playerId, counter), counter};
+}
+
+void NetworkGameServicesClient::RememberPlayer() {
+    Json runs = runs_.LoadObject();
+    if (!runs.is_object()) runs = Json::object();
+    if (Text(runs, kLastPlayer) == player_->id) return;
+    runs[kLastPlayer] = player_->id;
+    if (!runs_.Save(runs)) Debug::Log("Network game services: the player's id could not be kept");
 }
 
 void NetworkGameServicesClient::Queue(std::string method, std::string path, std::string body) {
@@ -297,20 +326,32 @@ void NetworkGameServicesClient::ReportScore(std::int64_t score, std::string_view
         return;
     }
     // The run's replay is kept at the end of the frame that ended it: it is read in the next.
-    inbox_->Post([this, score, counter = visitCounter_,
-                  path = "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0"] {
+    pendingScores_.push_back({score, "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0", visitCounter_,
+                              beginFrames_});
+}
+
+void NetworkGameServicesClient::QueueScores(bool all) {
+    for (auto pending = pendingScores_.begin(); pending != pendingScores_.end();) {
+        // Reported in the frame before this one at the latest, whether before or after its
+        // start, so the frame that ended the run has ended.
+        if (!all && beginFrames_ < pending->reportedAt + 2) {
+            ++pending;
+            continue;
+        }
         const std::vector<std::uint8_t> replay = replays_ ? replays_() : std::vector<std::uint8_t>{};
         if (replay.empty()) {
             Debug::Log("Network game services: score report: the run left no replay, so the service cannot take {}",
-                       score);
-            return;
+                       pending->score);
+        } else {
+            Json body{{"score", pending->score},
+                      {"replay", crypto::EncodeBase64({reinterpret_cast<const char*>(replay.data()), replay.size()})}};
+            if (pending->runCounter) body["runCounter"] = *pending->runCounter;
+            Queue("POST", pending->path, body.dump());
+            Debug::Log("Network game services: score {} waits to be sent ({} reports waiting)", pending->score,
+                       outbox_.size());
         }
-        const std::string encoded = crypto::EncodeBase64({reinterpret_cast<const char*>(replay.data()), replay.size()});
-        Json body{{"score", score}, {"replay", encoded}};
-        if (counter) body["runCounter"] = *counter;
-        Queue("POST", path, body.dump());
-        Debug::Log("Network game services: score {} waits to be sent ({} reports waiting)", score, outbox_.size());
-    });
+        pending = pendingScores_.erase(pending);
+    }
 }
 
 void NetworkGameServicesClient::ShowLeaderboardUI() {
@@ -429,7 +470,9 @@ void NetworkGameServicesClient::LoadUsers(std::vector<std::string> ids, Profiles
 }
 
 void NetworkGameServicesClient::BeginFrame(engine::Scene& scene, double seconds) {
+    ++beginFrames_;
     inbox_->RunPosted();
+    QueueScores(false);
     const Clock::time_point now = Clock::now();
     outbox_.Poll(now);
     if (wantSignIn_ && !player_ && !signingIn_ && now >= signInAt_) TrySignIn();

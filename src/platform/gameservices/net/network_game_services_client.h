@@ -1,6 +1,7 @@
 // The game-services client that reaches sploof-server over HTTP (docs/server.md). It signs in
-// with a device secret made once and kept in <dataDir>/services/device_secret (readable by its
-// owner alone), and keeps the session token in memory only. Every request goes through the
+// as soon as it is made (and again whenever its session runs out) with a device secret made
+// once and kept in <dataDir>/services/device_secret (readable by its owner alone), and keeps
+// the session token in memory only. Every request goes through the
 // transport, off the main thread; answers, events and callbacks arrive on the main thread at
 // the start of a later frame, so a frame never waits on the network. Reports (scores with the
 // replay of their run, achievement unlocks, reveals and progress) wait in a durable outbox
@@ -79,9 +80,10 @@ public:
 
     void BeginFrame(engine::Scene& scene, double seconds) override;
 
-    /// The seed and counter of the next run while a player is signed in (the counter rises by
-    /// one per call and is kept in services/runs.json, so no run of the player's is counted
-    /// twice); none while nobody is signed in.
+    /// The seed and counter of the next course visit of the signed-in player, or before the
+    /// sign-in has answered of the player this device signed in as last (the counter rises by
+    /// one per call and is kept in services/runs.json, so no visit of the player's is counted
+    /// twice); none when the device has never signed in.
     struct RunSeed {
         std::uint32_t seed;
         std::uint64_t counter;
@@ -105,11 +107,15 @@ private:
     /// sends it once more.
     void SendSignedIn(HttpRequest request, Answer onAnswer);
     void TrySignIn();
+    /// Keeps the signed-in player's id in services/runs.json for the next launch's first visit.
+    void RememberPlayer();
     void SignInAnswered(const HttpResponse& response);
     void SendNextReport();
     void ReportAnswered(const std::string& key, const HttpResponse& response);
     void RetryLater(double& delay, std::chrono::steady_clock::time_point& at);
     void Queue(std::string method, std::string path, std::string body);
+    /// Queues the scores reported before the last frame (`all`: every one), each with its run's replay.
+    void QueueScores(bool all);
     void LoadBoard(BoardTab tab);
     void OpenScreen(engine::Scene& scene);
     void ShowToasts(engine::Scene& scene, double seconds);
@@ -124,6 +130,15 @@ private:
     double signInDelay_ = kFirstRetrySeconds;
     std::chrono::steady_clock::time_point signInAt_{};
     std::vector<std::pair<HttpRequest, Answer>> afterSignIn_;  // requests whose token was refused
+
+    struct PendingScore {
+        std::int64_t score;
+        std::string path;
+        std::optional<std::uint64_t> runCounter;
+        std::uint64_t reportedAt;  // beginFrames_ then
+    };
+    std::vector<PendingScore> pendingScores_;
+    std::uint64_t beginFrames_ = 0;
 
     ServiceOutbox outbox_;
     localclient::JsonDataFile runs_;
