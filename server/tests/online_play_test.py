@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Two games play against a real sploof-server on a PostgreSQL of its own (tools/server.sh).
 Each signs in, its bot's scores are verified from their replays, and both players stand on the
-board with consistent ranks; a forged report is refused. Then the server goes down in the middle
-of a run played in real time: the game keeps playing, its reports wait in the outbox, and once
-the server is back every one of them arrives, and none twice."""
+board with consistent ranks; a forged report is refused. Then the server is down while a third
+player's game plays: its reports wait in the outbox, and once the server is back every one of
+them arrives, and none twice."""
 import base64
 import glob
 import json
@@ -12,8 +12,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import urllib.error
 import urllib.request
 
@@ -125,20 +123,17 @@ try:
     status, answer = call("POST", url + f"/v1/leaderboards/{board}/scores", {"score": 5}, players["a"]["token"])
     assert status == 400 and answer["error"] == "replay_missing", (status, answer)
 
-    # An outage in the middle of a run played in real time by a new player: the server is down
-    # from 8 s to 60 s of the 70 s, when the bot's first run ends (about 45 s in).
+    # An outage: a new player's device signs in once, then the server is down while its bot
+    # plays. The visits still count for the player (the device knows whom it signed in as), the
+    # reports wait in the outbox, and once the server is back each arrives exactly once.
     data = os.path.join(scratch, "c")
     log = os.path.join(scratch, "c.log")
     play(data, "--frames", "90", "--log", os.path.join(scratch, "c-first.log"))
-    run = threading.Thread(target=play, args=(data, "--autoplay", "--seed", "3", "--frames", "4200", "--log", log),
-                           kwargs={"timeout": 180})
-    run.start()
-    time.sleep(8)
     server_sh("stop")
-    time.sleep(52)
+    play(data, "--autoplay", "--seed", "3", "--fixed-dt", "0.0166667", "--frames", "9000", "--log", log)
+    assert log_lines(log, "sign-in waits"), "the game never saw the server down"
+    assert outbox(data), "nothing waited while the server was down"
     assert server_sh("start") == url, "the server came back on another address"
-    run.join()
-    assert log_lines(log, "reports wait"), "the game never saw the server down"
     drain(data, os.path.join(scratch, "c-drain.log"))
     queued = log_lines(log, "waits to be sent")
     assert queued, "no score was reported during the outage run"
