@@ -7,7 +7,11 @@ namespace {
 std::filesystem::path Expected() {
 #if defined(__EMSCRIPTEN__)
     // In the browser, the page's preloaded files (src/platform/backend/web/web_program.cmake).
-    return "/assets";
+    // The Node.js program runs on the machine's own files, which have no /assets: there, the
+    // source tree's, which the native build's link also leads to, so both name courses alike.
+    std::error_code error;
+    if (std::filesystem::is_directory("/assets", error)) return "/assets";
+    return SPLOOF_ASSET_DIR;
 #else
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
