@@ -71,13 +71,20 @@ public:
         const std::string text = verdict.dump();
         replay_.assign(text.begin(), text.end());
         client_->ReportScore(score, kHighScore);
-        Frame();  // the replay is read in the next frame
+        QueueReport();
     }
 
     /// Reports a score whose "replay" is `replay` as it is.
     void ReportWithReplay(std::int64_t score, std::vector<std::uint8_t> replay) {
         replay_ = std::move(replay);
         client_->ReportScore(score, kHighScore);
+        QueueReport();
+    }
+
+    /// The frames after a report until its replay has been read: the frame that ended the run
+    /// must be over first.
+    void QueueReport() {
+        Frame();
         Frame();
     }
 
