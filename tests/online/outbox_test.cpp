@@ -52,7 +52,7 @@ TEST_F(OnlineTest, AServerErrorKeepsTheReportAndARefusalDropsIt) {
     // A replay over the server's cap is refused at once, and for good.
     ann->ReportWithReplay(999, std::vector<std::uint8_t>(600 * 1024, 'x'));
     ASSERT_TRUE(ann->SendReports());
-    EXPECT_TRUE(Logged("refused /v1/leaderboards/CgkIq5v7sPwREAIQAA/scores?wait=0: 413")) << LogText();
+    EXPECT_TRUE(Logged("refused /v1/leaderboards/CgkIq5v7sPwREAIQAA/scores?wait=10: 413")) << LogText();
     EXPECT_EQ(server_.Count("SELECT count(*) FROM submissions"), 0);
 
     // The server's database goes away: the server answers 503.

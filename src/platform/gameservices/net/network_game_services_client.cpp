@@ -24,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 const engine::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr std::size_t kDeviceSecretBytes = 32;
 constexpr std::size_t kToastNameRoom = 48;
+// A report waits this long, on the transport's thread, for the service's verdict, so that a
+// refused score (another game version: "update the game") reaches the player; a verdict that
+// takes longer comes back as queued and the service keeps the report.
+constexpr int kVerdictWaitSeconds = 10;
 // services/runs.json: the player this device signed in as last, and each player's visit counter.
 constexpr const char* kLastPlayer = "lastPlayer";
 
@@ -326,7 +330,7 @@ void NetworkGameServicesClient::ReportScore(std::int64_t score, std::string_view
         return;
     }
     // The run's replay is kept at the end of the frame that ended it: it is read in the next.
-    pendingScores_.push_back({score, "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=0", visitCounter_,
+    pendingScores_.push_back({score, "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=" + std::to_string(kVerdictWaitSeconds), visitCounter_,
                               beginFrames_});
 }
 
