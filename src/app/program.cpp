@@ -212,28 +212,33 @@ int RunLogged(const Options& options, const ProgramHooks& hooks) {
     settings.drawEveryFrame = hooks.drawEveryFrame;
     settings.frameDrawn = hooks.frameDrawn;
     settings.framePixels = hooks.framePixels;
-    ReplayRecording* recording = nullptr;  // the scene's system, while there is one
-    settings.frameEnd = [&hooks, &recording] {
+    // What the host's callbacks share, held by them: in a browser the main loop runs its frames
+    // after this function has returned, so they may not point into its stack.
+    struct Shared {
+        ReplayRecording* recording = nullptr;  // the scene's system, while there is one
+        bool recordFailed = false;
+    };
+    const auto shared = std::make_shared<Shared>();
+    settings.frameEnd = [shared, frameEnd = hooks.frameEnd] {
         engine::PlayerPrefs::SaveInBackground();
-        if (recording) recording->BetweenFrames();
-        if (hooks.frameEnd) hooks.frameEnd();
+        if (shared->recording) shared->recording->BetweenFrames();
+        if (frameEnd) frameEnd();
     };
     if (hooks.recordedFrame) {
         settings.recordedFrame = hooks.recordedFrame;
         settings.replayInterrupted = [] { engine::Application::Quit(); };
     } else {  // the popup's Replay button
-        settings.replaying = [&recording] { return recording && recording->watching(); };
-        settings.recordedFrame = [&recording](double& seconds) { return recording->NextWatchedFrame(seconds); };
-        settings.replayInterrupted = [&recording] { recording->InterruptWatching(); };
+        settings.replaying = [shared] { return shared->recording && shared->recording->watching(); };
+        settings.recordedFrame = [shared](double& seconds) { return shared->recording->NextWatchedFrame(seconds); };
+        settings.replayInterrupted = [shared] { shared->recording->InterruptWatching(); };
     }
-    bool recordFailed = false;
-    settings.quit = [&recording, &recordFailed] {
-        if (recording) recordFailed = !recording->Quit();
+    settings.quit = [shared] {
+        if (shared->recording) shared->recordFailed = !shared->recording->Quit();
         engine::PlayerPrefs::Save();
         mobileservices::MobileServicesRuntime::Flush();
     };
-    const int status = OpenAndRun(options, std::move(settings), dataFolder, hooks, recording);
-    return status == 0 && recordFailed ? 1 : status;
+    const int status = OpenAndRun(options, std::move(settings), dataFolder, hooks, shared->recording);
+    return status == 0 && shared->recordFailed ? 1 : status;
 }
 
 }  // namespace
