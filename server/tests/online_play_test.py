@@ -143,6 +143,13 @@ try:
     status, around = call("GET", url + f"/v1/leaderboards/{board}/around?window=all&count=0", token=player["token"])
     assert status == 200 and around["player"] is not None, around
     print("two players ranked, a forged report refused, an outage's reports each arrived once")
+except BaseException:
+    # What a failure needs to be understood: each game's network lines and the server's log.
+    for path in sorted(glob.glob(os.path.join(scratch, "*.log"))) + [os.path.join(state, "server.log")]:
+        if os.path.exists(path):
+            lines = [line for line in open(path, errors="replace") if "server.log" in path or "services" in line]
+            print(f"--- {path}, its end:\n" + "".join(lines[-40:]), file=sys.stderr)
+    raise
 finally:
     subprocess.run([os.path.join(root, "tools/server.sh"), "stop", state], env=env, capture_output=True)
     shutil.rmtree(scratch, ignore_errors=True)

@@ -35,11 +35,13 @@ TEST_F(OnlineTest, ReportsMadeWhileTheServerIsDownArriveOnceAfterTheGameRestarts
     EXPECT_EQ((*again)->reportsWaiting(), 3u);
     ASSERT_TRUE(again->SignIn());
     ASSERT_TRUE(again->SendReports(15.0));
-    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 2));
+    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 2))
+        << server_.Diagnosis();
     EXPECT_EQ(server_.Count("SELECT count(*) FROM submissions"), 2);
     EXPECT_EQ(server_.Count("SELECT max(score) FROM best_scores"), 70);
     EXPECT_EQ(server_.Count("SELECT count(*) FROM player_achievements WHERE unlocked_at IS NOT NULL"), 1);
-    const CallAnswer top = Call(server_.url(), {"GET", "/v1/leaderboards/CgkIq5v7sPwREAIQAA/top?window=all", {}, {}, {}});
+    const CallAnswer top =
+        Call(server_.url(), {"GET", "/v1/leaderboards/CgkIq5v7sPwREAIQAA/top?window=all", {}, {}, {}});
     ASSERT_EQ(top.status, 200);
     ASSERT_EQ(top.body["entries"].size(), 1u);
     EXPECT_EQ(top.body["entries"][0]["score"], 70);
@@ -68,7 +70,8 @@ TEST_F(OnlineTest, AServerErrorKeepsTheReportAndARefusalDropsIt) {
 
     pqxx::nontransaction(admin).exec("ALTER DATABASE " + database + " ALLOW_CONNECTIONS true");
     ASSERT_TRUE(ann->SendReports(15.0));
-    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 1));
+    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 1))
+        << server_.Diagnosis();
     EXPECT_EQ(server_.Count("SELECT max(score) FROM best_scores"), 30);
 }
 
@@ -83,7 +86,8 @@ TEST_F(OnlineTest, AReportWhoseSessionRanOutIsSentAfterSigningInAgain) {
     ann->PlayAndReport(40);
     ASSERT_TRUE(ann->SendReports());
     EXPECT_EQ((*ann)->player()->id, player);
-    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 1));
+    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 1))
+        << server_.Diagnosis();
     EXPECT_EQ(server_.Count("SELECT count(*) FROM players"), 1);
     EXPECT_NE(server_.log().find("/scores 401 "), std::string::npos) << server_.log();  // the token ran out
 }

@@ -126,6 +126,24 @@ public:
         return true;
     }
 
+    /// What a failed check needs to be understood: every submission with its verdict, and the
+    /// end of the server's log.
+    std::string Diagnosis() const {
+        std::string text = "submissions (id, status, reason, message):\n";
+        try {
+            pqxx::connection c(conninfo_);
+            for (const auto& row : pqxx::nontransaction(c).exec(
+                     "SELECT id, status, coalesce(reason, ''), coalesce(message, '') FROM submissions ORDER BY id"))
+                text += "  " + row[0].as<std::string>() + " " + row[1].as<std::string>() + " " +
+                        row[2].as<std::string>() + " " + row[3].as<std::string>() + "\n";
+        } catch (const std::exception& e) {
+            text += std::string("  (the database cannot be read: ") + e.what() + ")\n";
+        }
+        const std::string serverLog = log();
+        const std::size_t from = serverLog.size() > 4000 ? serverLog.find('\n', serverLog.size() - 4000) : 0;
+        return text + "the server's log, its end:\n" + serverLog.substr(from == std::string::npos ? 0 : from);
+    }
+
 private:
     std::filesystem::path folder_;
     std::string database_;

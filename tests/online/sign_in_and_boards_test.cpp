@@ -50,8 +50,9 @@ TEST_F(OnlineTest, ScoresReachTheBoardScreenItsTabsAndTheFriendsView) {
     bob->PlayAndReport(80);
     cat->PlayAndReport(200);
     for (auto* c : {ann.get(), bob.get(), cat.get()}) ASSERT_TRUE(c->SendReports());
-    EXPECT_FALSE(Logged("refused"));
-    ASSERT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 3));
+    EXPECT_FALSE(Logged("refused")) << LogText() << server_.Diagnosis();
+    ASSERT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 3))
+        << server_.Diagnosis();
 
     std::optional<std::optional<std::int64_t>> own;
     (*ann)->LoadLocalUserScore(kHighScore, [&](const std::string&, const auto& score) {
@@ -62,9 +63,9 @@ TEST_F(OnlineTest, ScoresReachTheBoardScreenItsTabsAndTheFriendsView) {
 
     // Ann and Bob become friends, as Ann's friend code typed in on Bob's device does.
     const std::string bobToken = TokenOf(server_.url(), Device("bob"));
-    const CallAnswer befriended =
-        Call(server_.url(), {"POST", "/v1/friends", bobToken, {},
-                             nlohmann::json{{"friendCode", (*ann)->player()->friendCode}}.dump()});
+    const CallAnswer befriended = Call(
+        server_.url(),
+        {"POST", "/v1/friends", bobToken, {}, nlohmann::json{{"friendCode", (*ann)->player()->friendCode}}.dump()});
     ASSERT_EQ(befriended.status, 200) << befriended.body.dump();
     std::optional<std::optional<std::vector<PlayerProfile>>> friends;
     (*ann)->LoadFriends([&](const auto& profiles) { friends = profiles; });
@@ -119,7 +120,7 @@ TEST_F(OnlineTest, AnUnlockIsCountedOnceAndLeavesTheOutbox) {
               40);
     const auto outbox = nlohmann::json::parse(support::ReadText(Device("ann") / "services" / "outbox.json"));
     EXPECT_TRUE(outbox.dump().find("/v1/achievements") == std::string::npos) << outbox.dump();
-    EXPECT_FALSE(Logged("refused"));
+    EXPECT_FALSE(Logged("refused")) << LogText() << server_.Diagnosis();
 }
 
 }  // namespace
