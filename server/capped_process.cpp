@@ -20,6 +20,26 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts) {
     return pointers;
 }
 
+// A pipe made while the server runs with standard streams closed can land on 0, 1 or 2, where the
+// child's dup2 onto that same number would keep close-on-exec and lose the stream: such an end
+// moves above them first. -1 when it cannot.
+int AboveStandardStreams(int fd) {
+    if (fd > 2) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    return moved;
+}
+
+bool MakePipe(int ends[2]) {
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    ends[0] = AboveStandardStreams(ends[0]);
+    ends[1] = AboveStandardStreams(ends[1]);
+    if (ends[0] >= 0 && ends[1] >= 0) return true;
+    if (ends[0] >= 0) close(ends[0]);
+    if (ends[1] >= 0) close(ends[1]);
+    return false;
+}
+
 void Limit(int resource, rlim_t value) {
     const rlimit limit{value, value};
     setrlimit(resource, &limit);
@@ -56,12 +76,12 @@ ProcessResult RunCapped(const std::vector<std::string>& argv, const std::vector<
     const std::vector<char*> args = Pointers(argv);
     const std::vector<char*> env = Pointers(environment);
     int out[2], err[2], status[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return result;
-    if (pipe2(err, O_CLOEXEC) != 0) {
+    if (!MakePipe(out)) return result;
+    if (!MakePipe(err)) {
         close(out[0]), close(out[1]);
         return result;
     }
-    if (pipe2(status, O_CLOEXEC) != 0) {
+    if (!MakePipe(status)) {
         close(out[0]), close(out[1]), close(err[0]), close(err[1]);
         return result;
     }

@@ -1,6 +1,9 @@
 // The server's small parts: base64, run seeds, and the capped child process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include "platform/crypto/base64.h"
@@ -46,6 +49,20 @@ TEST(CappedProcess, RunsWithoutAShellWithinItsCaps) {
     caps.wall = std::chrono::seconds(5);
     const ProcessResult missing = RunCapped({"/nonexistent/program"}, {}, "/", caps);
     EXPECT_EQ(missing.exitCode, 127);
+}
+
+// A server started with its standard streams closed still hears what the program prints.
+TEST(CappedProcess, HearsTheProgramWhenTheServersOwnStreamsAreClosed) {
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    for (int fd = 0; fd < 3; ++fd) close(fd);
+    ProcessCaps caps;
+    caps.wall = std::chrono::seconds(5);
+    const ProcessResult run = RunCapped({"/bin/sh", "-c", "echo out; echo err >&2"}, {}, "/", caps);
+    for (int fd = 0; fd < 3; ++fd) dup2(saved[fd], fd), close(saved[fd]);
+    EXPECT_EQ(run.output, "out\n");
+    EXPECT_EQ(run.errors, "err\n");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(CappedProcess, HasNoNetworkWhereTheKernelGivesANamespace) {
