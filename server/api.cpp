@@ -322,6 +322,10 @@ private:
             return r;
         }
         if (s.keyReused) Fail(422, "idempotency_key_reused", "this Idempotency-Key was used for another replay");
+        // The same replay again is a retry and gets the first answer, but not with another score:
+        // that claim was never verified.
+        if (s.duplicate && s.claimedScore != score)
+            Fail(422, "replay_reused", "this run was reported before, with another score");
         const auto wait = std::chrono::milliseconds(
             QueryInteger(request_, "wait", static_cast<int>(settings_.verifyWait.count() / 1000), 0, 30) * 1000);
         const auto deadline = std::chrono::steady_clock::now() + std::min(wait, settings_.verifyWait);

@@ -88,6 +88,10 @@ TEST_F(ScoreReports, TheSameRunCountsOnce) {
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body["submission"], first.body["submission"]);
     EXPECT_EQ(again.body["duplicate"], true);
+    // The same replay claiming another score is not answered with the first one's verdict.
+    const Answer inflated = Report(a, 99, replay);
+    EXPECT_EQ(inflated.status, 422);
+    EXPECT_EQ(inflated.body["error"], "replay_reused");
     // The same run counter in another file (the same run reported twice, edited) is refused.
     const Answer edited = Report(a, 21, Replay(a, 21, 1));
     EXPECT_EQ(edited.status, 422);
