@@ -75,6 +75,23 @@ TEST_F(OnlineTest, AServerErrorKeepsTheReportAndARefusalDropsIt) {
     EXPECT_EQ(server_.Count("SELECT max(score) FROM best_scores"), 30);
 }
 
+// The game reports its high score at every game over; a replay proves only its last run, so a
+// score no higher than one this launch reported stays home.
+TEST_F(OnlineTest, AScoreNoHigherThanOneReportedBeforeIsNotSentAgain) {
+    auto ann = Client("ann");
+    ASSERT_TRUE(ann->SignIn());
+    ann->PlayAndReport(40);
+    ann->PlayAndReport(40);
+    ann->PlayAndReport(30);
+    ann->PlayAndReport(45);
+    ASSERT_TRUE(ann->SendReports());
+    EXPECT_TRUE(Logged("score 40 is not sent: 40 was reported before")) << LogText();
+    EXPECT_TRUE(Logged("score 30 is not sent: 40 was reported before")) << LogText();
+    EXPECT_TRUE(server_.WaitForCount("SELECT count(*) FROM submissions WHERE status = 'accepted'", 2))
+        << server_.Diagnosis();
+    EXPECT_EQ(server_.Count("SELECT count(*) FROM submissions"), 2);
+}
+
 TEST_F(OnlineTest, AReportWhoseSessionRanOutIsSentAfterSigningInAgain) {
     server_.Stop();
     server_.Set("sessionSeconds", 1);

@@ -297,6 +297,12 @@ void NetworkGameServicesClient::ReportAnswered(const std::string& key, const Htt
     } else {
         Debug::Log("Network game services: refused {}: {}", path, Describe(response));
         if (response.status == 426) toastsWaiting_.push_back("Update the game\nto report scores");
+        // A refused score does not stand in the way of the same score from a later run.
+        const auto best = reportedBest_.find(path);
+        if (best != reportedBest_.end() && sent) {
+            const Json body = Json::parse(sent->body, nullptr, false);
+            if (body.is_object() && body.value("score", Json()) == best->second) reportedBest_.erase(best);
+        }
     }
     outbox_.Remove(key);
 }
@@ -329,9 +335,14 @@ void NetworkGameServicesClient::ReportScore(std::int64_t score, std::string_view
         Debug::Log("Network game services: score report: no leaderboard is named \"{}\"", leaderboardName);
         return;
     }
+    std::string path = "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=" + std::to_string(kVerdictWaitSeconds);
+    if (const auto best = reportedBest_.find(path); best != reportedBest_.end() && score <= best->second) {
+        Debug::Log("Network game services: score {} is not sent: {} was reported before", score, best->second);
+        return;
+    }
+    reportedBest_[path] = score;
     // The run's replay is kept at the end of the frame that ended it: it is read in the next.
-    pendingScores_.push_back({score, "/v1/leaderboards/" + std::string(board->id) + "/scores?wait=" + std::to_string(kVerdictWaitSeconds), visitCounter_,
-                              beginFrames_});
+    pendingScores_.push_back({score, std::move(path), visitCounter_, beginFrames_});
 }
 
 void NetworkGameServicesClient::QueueScores(bool all) {

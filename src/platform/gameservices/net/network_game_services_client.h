@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,10 @@ private:
         std::uint64_t reportedAt;  // beginFrames_ then
     };
     std::vector<PendingScore> pendingScores_;
+    // Per report path (one board each), the best score this launch reported there: the game
+    // reports its high score at every game over, but a replay proves only its own last run, so
+    // a score no higher than one already reported is not sent again.
+    std::map<std::string, std::int64_t> reportedBest_;
     std::uint64_t beginFrames_ = 0;
 
     ServiceOutbox outbox_;
