@@ -76,6 +76,16 @@ def submissions(player_id):
     return int(done.stdout.strip())
 
 
+def first_sign_in(data, log):
+    """Short launches in real time until one has signed in: a device that never signed in plays
+    visits that count for nobody."""
+    for _ in range(10):
+        play(data, "--frames", "90", "--log", log)
+        if log_lines(log, "signed in as"):
+            return
+    raise AssertionError("the game never signed in: " + open(log).read())
+
+
 def drain(data, log):
     """A short launch in real time that signs in and sends what waits."""
     play(data, "--scene", course, "--frames", "300", "--log", log)
@@ -89,7 +99,7 @@ try:
     # launch signs each device in, so that its bot's very first course visit counts for it.
     for seed, name in ((1, "a"), (2, "b")):
         data = os.path.join(scratch, name)
-        play(data, "--frames", "90", "--log", os.path.join(scratch, name + "-first.log"))
+        first_sign_in(data, os.path.join(scratch, name + "-first.log"))
         play(data, "--autoplay", "--seed", str(seed), "--fixed-dt", "0.0166667", "--frames", "9000",
              "--log", os.path.join(scratch, name + ".log"))
         drain(data, os.path.join(scratch, name + "-drain.log"))
@@ -128,7 +138,7 @@ try:
     # reports wait in the outbox, and once the server is back each arrives exactly once.
     data = os.path.join(scratch, "c")
     log = os.path.join(scratch, "c.log")
-    play(data, "--frames", "90", "--log", os.path.join(scratch, "c-first.log"))
+    first_sign_in(data, os.path.join(scratch, "c-first.log"))
     server_sh("stop")
     play(data, "--autoplay", "--seed", "3", "--fixed-dt", "0.0166667", "--frames", "9000", "--log", log)
     assert log_lines(log, "sign-in waits"), "the game never saw the server down"
