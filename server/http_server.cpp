@@ -24,7 +24,7 @@ Request ToRequest(const httplib::Request& req) {
 }  // namespace
 
 HttpServer::HttpServer(Api& api, Metrics& metrics, const ServerSettings& settings)
-    : api_(api), metrics_(metrics), settings_(settings) {
+    : api_(api), metrics_(metrics), settings_(settings), cors_(settings.corsOrigins) {
     if (settings.tlsCertificate.empty()) {
         server_ = std::make_unique<httplib::Server>();
     } else {
@@ -68,6 +68,27 @@ HttpServer::HttpServer(Api& api, Metrics& metrics, const ServerSettings& setting
                         "application/json");
         metrics_.CountRequest(req.method.empty() ? "-" : req.method, "refused", res.status, 0);
         LogLine(fmt::format("{} {} refused {}", req.remote_addr, req.method.empty() ? "-" : req.method, res.status));
+    });
+    // A browser asks before a cross-origin call with these headers (a preflight); an origin not
+    // listed goes on to the API like any other request, and hears nothing of CORS.
+    server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (req.method != "OPTIONS" || !req.has_header("Access-Control-Request-Method") || !cors_.Allows(origin))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 204;
+        for (const auto& [name, value] : CorsPolicy::PreflightHeaders(origin)) res.set_header(name, value);
+        metrics_.CountRequest(req.method, "preflight", res.status, 0);
+        LogLine(fmt::format("{} {} preflight {} origin={}", req.remote_addr, req.method, res.status, origin));
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    // Every answer, the API's and those refused before it, tells an allowed origin's page it
+    // may read it.
+    server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!cors_.Active()) return;
+        res.set_header("Vary", "Origin");
+        const std::string origin = req.get_header_value("Origin");
+        if (!cors_.Allows(origin) || res.has_header("Access-Control-Allow-Origin")) return;
+        for (const auto& [name, value] : CorsPolicy::AnswerHeaders(origin)) res.set_header(name, value);
     });
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cors.h"
+
 namespace sploofserver {
 namespace {
 using nlohmann::json;
@@ -46,6 +48,7 @@ ServerSettings LoadSettings(const std::string& path) {
     Read(j, "threads", s.threads);
     Read(j, "databaseConnections", s.databaseConnections);
     Read(j, "maxBodyBytes", s.maxBodyBytes);
+    Read(j, "corsOrigins", s.corsOrigins);
     Read(j, "reportsPerMinute", s.api.reportsPerMinute);
     Read(j, "sessionSeconds", s.api.sessionSeconds);
     int waitSeconds = static_cast<int>(s.api.verifyWait.count() / 1000);
@@ -74,6 +77,9 @@ std::optional<std::string> SettingsProblem(const ServerSettings& s) {
         return "plain HTTP is served only on a loopback address: give tlsCertificate and tlsKey to listen on " + s.listen;
     if (s.port < 0 || s.port > 65535) return "port must be 0 to 65535";
     if (s.threads < 1 || s.databaseConnections < 1) return "threads and databaseConnections must be at least 1";
+    for (const std::string& origin : s.corsOrigins) {
+        if (auto problem = OriginProblem(origin)) return "corsOrigins: " + *problem;
+    }
     if (s.verifier.workers > 0 && access(s.verifier.game.c_str(), X_OK) != 0)
         return "game (the sploof program that verifies replays) is not set or not a program: \"" + s.verifier.game + "\"";
     return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "api.h"
 #include "verifier.h"
@@ -19,6 +20,7 @@ struct ServerSettings {
     int threads = 16;                    // HTTP worker threads
     int databaseConnections = 16;        // pooled, for the HTTP threads
     std::size_t maxBodyBytes = 1024 * 1024;
+    std::vector<std::string> corsOrigins;  // pages of these origins may call the API (cors.h)
     ApiSettings api;
     VerifierSettings verifier;
 };
