@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ads/local_ads_client.h"
-#include "platform/backend/net/httplib_transport.h"
+#include "platform/backend/net/service_transport.h"
 #include "platform/gameservices/local/local_settings.h"
 #include "platform/localclient/services_frame_system.h"
 #include "platform/mobileservices/mobile_services_runtime.h"
@@ -18,7 +18,7 @@ std::string ServiceUrl(const std::string& flag, const std::filesystem::path& dat
     return gameservices::LocalSettings::Load(dataDir / "services").services;
 }
 
-bool IsUsableServiceUrl(const std::string& url) { return netbackend::HttplibTransport::IsUsableUrl(url); }
+bool IsUsableServiceUrl(const std::string& url) { return netbackend::IsUsableServiceUrl(url); }
 
 std::shared_ptr<gameservices::NetworkGameServicesClient> InstallNetworkServices(
     engine::Scene& scene, const std::filesystem::path& dataDir, const std::string& url) {
@@ -29,7 +29,7 @@ std::shared_ptr<gameservices::NetworkGameServicesClient> InstallNetworkServices(
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     auto gameServices = std::make_shared<gameservices::NetworkGameServicesClient>(
-        dataDir, std::make_shared<netbackend::HttplibTransport>(url), replays);
+        dataDir, netbackend::OpenServiceTransport(url), replays);
     auto ads = std::make_shared<ads::LocalAdsClient>(dataDir);
     mobileservices::MobileServicesRuntime::InstallClients(gameServices, ads);
     scene.AddSystem<localclient::ServicesFrameSystem>(

@@ -43,14 +43,6 @@ HttplibTransport::~HttplibTransport() {
     thread_.join();
 }
 
-bool HttplibTransport::IsUsableUrl(const std::string& url) {
-    for (const char* scheme : {"http://", "https://"}) {
-        const std::string prefix = scheme;
-        if (url.size() > prefix.size() && url.compare(0, prefix.size(), prefix) == 0) return true;
-    }
-    return false;
-}
-
 void HttplibTransport::Send(gameservices::HttpRequest request, Done done) {
     {
         const std::lock_guard lock(mutex_);

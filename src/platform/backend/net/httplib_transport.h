@@ -29,9 +29,6 @@ public:
     void Send(gameservices::HttpRequest request, Done done) override;
     std::string Describe() const override { return baseUrl_; }
 
-    /// True when `url` is one this transport can use: http:// or https:// with a host.
-    static bool IsUsableUrl(const std::string& url);
-
 private:
     void Run();
 

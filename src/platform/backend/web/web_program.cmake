@@ -4,9 +4,10 @@
 # headless runs checked against the native build.
 set(WEB_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/backend/web/page)
 # The link keeps the audio context's resumption at the first touch and the dynamic calls SDL
-# makes from JavaScript (page/library_functions.json): without them the page stays black.
+# makes from JavaScript (page/library_functions.json): without them the page stays black. The
+# network client's fetch (fetch_transport.cpp) keeps nothing in IndexedDB.
 set(WEB_COMMON_LINK_OPTIONS -sALLOW_MEMORY_GROWTH=1
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_PAGE_DIR}/library_functions.json)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_PAGE_DIR}/library_functions.json -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0)
 
 target_link_options(sploof PRIVATE ${WEB_COMMON_LINK_OPTIONS} -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   "SHELL:--pre-js ${WEB_PAGE_DIR}/sploof_pre.js"
