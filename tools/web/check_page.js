@@ -1,13 +1,19 @@
-// The page in Debian's Chromium, driven by Playwright as a player would: load it, tap, Play,
-// Classic, Play on the popup, fling until a point is scored (read from the page's log), wait
-// for the game over to be written back to IndexedDB, reload, and find the high score kept.
+// The page in Debian's Chromium, driven by Playwright as a player would, signed in to a real
+// game service (game_service.js: sploof-server on a PostgreSQL of its own, allowing the page's
+// origin) through ?services=URL: load it, see the sign-in, tap, Play, Classic, Play on the
+// popup, fling until a point is scored (read from the page's log), wait for the game over to
+// be written back to IndexedDB and its score sent, reload, find the high score kept, and find
+// the run's score, verified from its replay, on the service's board.
 // It also measures the page: the time from the navigation to the title's first frame, the
 // download gzipped, and the frame times on the title and in play (printed as one JSON line).
 //   node check_page.js PAGE_FOLDER [SCREENSHOT.png]
-// Chromium is $SPLOOF_CHROMIUM or `chromium` on PATH; playwright-core comes from NODE_PATH.
+// Chromium is $SPLOOF_CHROMIUM or `chromium` on PATH; playwright-core comes from NODE_PATH; the
+// native sploof-server and sploof from build/ or $SPLOOF_BUILD_DIR.
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const { serve, launch, load, frameTimes, gzippedSizes, logOf } = require(path.join(__dirname, 'page_harness.js'));
+const { startService, getJson } = require(path.join(__dirname, 'game_service.js'));
 
 const [folder, screenshot] = process.argv.slice(2);
 if (!folder) {
@@ -107,22 +113,57 @@ async function flingUntilPoint(page) {
   fail('twelve flings scored no point');
 }
 
+const classicBoard = 'CgkIq5v7sPwREAIQAA';  // Classic's "High Score"
+
+// The player the page signed in as: { name, id } from its log.
+async function signedIn(page) {
+  const signIn = /^Network game services: signed in as (.*) \(([^)]+)\)$/;
+  const index = await waitForLine(page, signIn, 0, 'sign-in to the game service');
+  const [, name, id] = signIn.exec((await logOf(page))[index]);
+  return { name, id };
+}
+
+// Waits until the service took the run's score report (the page's log says it was sent).
+async function waitForReportSent(page, from) {
+  const answered = /^Network game services: (sent|refused) \/v1\/leaderboards\//;
+  const lines = await logOf(page);
+  const line = lines[await waitForLine(page, answered, from, 'answer to the score report', 30000)];
+  if (/ refused /.test(line)) fail('the service refused the run\'s score: ' + line);
+}
+
+// The player's entry on the service's all-time board of Classic, once it is there.
+async function boardEntry(service, playerId) {
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const { status, body } = await getJson(service.url + '/v1/leaderboards/' + classicBoard + '/top?window=all&limit=10');
+    if (status !== 200) fail('the board answered ' + status + ': ' + JSON.stringify(body));
+    const entry = body.entries.find((e) => e.playerId === playerId);
+    if (entry) return entry;
+    if (Date.now() > deadline) fail('the player ' + playerId + ' is not on the board: ' + JSON.stringify(body));
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
 async function main() {
   const server = await serve(folder);
-  const browser = await launch();
+  let service, browser;
   try {
+    service = startService(new URL(server.address).origin);
+    browser = await launch();
     const page = await browser.newPage({ viewport: { width, height }, hasTouch: true });
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
 
-    const titleMs = await load(page, server.address);
+    const titleMs = await load(page, server.address + '?services=' + encodeURIComponent(service.url));
+    const player = await signedIn(page);
     const titleFrames = await frameTimes(page, 3000);
     const loadedAt = await startClassic(page);
     const playFrames = await frameTimes(page, 3000);
     const score = await flingUntilPoint(page);
     if (screenshot) await page.screenshot({ path: screenshot });
-    await waitForLine(page, /^Game Count: 1$/, loadedAt, 'game over', 60000);
+    const overAt = await waitForLine(page, /^Game Count: 1$/, loadedAt, 'game over', 60000);
     await waitForStoredGame(page);
+    await waitForReportSent(page, overAt);
 
     const reloadMs = await load(page);
     const reloadedAt = await startClassic(page);
@@ -131,13 +172,24 @@ async function main() {
     const prefs = JSON.parse(await page.evaluate(() => Module.savedFiles.read('prefs.json')));
     if (!(prefs['Sploof.highScore'] >= score)) fail('the high score ' + score + ' was not kept: ' + JSON.stringify(prefs));
     if (errors.length) fail('the page raised: ' + errors.join('; '));
+    const entry = await boardEntry(service, player.id);
+    if (entry.score !== prefs['Sploof.highScore']) {
+      fail('the board holds ' + entry.score + ' for the player, the run scored ' + prefs['Sploof.highScore']);
+    }
 
-    console.log('web page: a point scored (' + score + '), the game over written to IndexedDB, and after a reload ' +
-                'the high score ' + prefs['Sploof.highScore'] + ' is kept');
+    console.log('web page: signed in as ' + player.name + ', a point scored (' + score + '), the game over written ' +
+                'to IndexedDB, after a reload the high score ' + prefs['Sploof.highScore'] + ' kept, and the run\'s ' +
+                'score ' + entry.score + ' on the service\'s board at rank ' + entry.rank);
     console.log(JSON.stringify({ titleMs: Math.round(titleMs), reloadTitleMs: Math.round(reloadMs),
                                  downloadGzipBytes: Object.values(gzippedSizes(folder)).reduce((a, b) => a + b, 0), title: titleFrames, play: playFrames }));
+  } catch (error) {
+    if (service && fs.existsSync(service.log)) {
+      error.message += '\nthe service\'s log, its end:\n' + fs.readFileSync(service.log, 'utf8').split('\n').slice(-20).join('\n');
+    }
+    throw error;
   } finally {
-    await browser.close();
+    if (browser) await browser.close();
+    if (service) service.stop();
     server.stop();
   }
 }
