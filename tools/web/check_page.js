@@ -3,7 +3,8 @@
 // origin) through ?services=URL: load it, see the sign-in, tap, Play, Classic, Play on the
 // popup, fling until a point is scored (read from the page's log), wait for the game over to
 // be written back to IndexedDB and its score sent, reload, find the high score kept, and find
-// the run's score, verified from its replay, on the service's board.
+// the run's score, verified from its replay, on the service's board; then load the page from
+// an origin the service does not allow, and see its sign-in go unanswered.
 // It also measures the page: the time from the navigation to the title's first frame, the
 // download gzipped, and the frame times on the title and in play (printed as one JSON line).
 //   node check_page.js PAGE_FOLDER [SCREENSHOT.png]
@@ -131,6 +132,22 @@ async function waitForReportSent(page, from) {
   if (/ refused /.test(line)) fail('the service refused the run\'s score: ' + line);
 }
 
+// The same page from an origin the service does not list (localhost for 127.0.0.1): the
+// browser withholds every answer, and the sign-in waits, unanswered.
+async function checkOriginRefused(browser, address, service) {
+  const page = await browser.newPage({ viewport: { width, height } });
+  try {
+    const other = new URL(address);
+    other.hostname = 'localhost';
+    await load(page, other.href + '?services=' + encodeURIComponent(service.url));
+    const waits = /^Network game services: sign-in waits: no answer \(.*origin.*\)$/;
+    await waitForLine(page, waits, 0, 'unanswered sign-in from an origin the service does not list');
+    if ((await logOf(page)).some((line) => / signed in as /.test(line))) fail('a page of an origin not listed signed in');
+  } finally {
+    await page.close();
+  }
+}
+
 // The player's entry on the service's all-time board of Classic, once it is there.
 async function boardEntry(service, playerId) {
   const deadline = Date.now() + 15000;
@@ -173,13 +190,15 @@ async function main() {
     if (!(prefs['Sploof.highScore'] >= score)) fail('the high score ' + score + ' was not kept: ' + JSON.stringify(prefs));
     if (errors.length) fail('the page raised: ' + errors.join('; '));
     const entry = await boardEntry(service, player.id);
+    await checkOriginRefused(browser, server.address, service);
     if (entry.score !== prefs['Sploof.highScore']) {
       fail('the board holds ' + entry.score + ' for the player, the run scored ' + prefs['Sploof.highScore']);
     }
 
     console.log('web page: signed in as ' + player.name + ', a point scored (' + score + '), the game over written ' +
                 'to IndexedDB, after a reload the high score ' + prefs['Sploof.highScore'] + ' kept, and the run\'s ' +
-                'score ' + entry.score + ' on the service\'s board at rank ' + entry.rank);
+                'score ' + entry.score + ' on the service\'s board at rank ' + entry.rank + '; from another origin ' +
+                'the sign-in waits unanswered');
     console.log(JSON.stringify({ titleMs: Math.round(titleMs), reloadTitleMs: Math.round(reloadMs),
                                  downloadGzipBytes: Object.values(gzippedSizes(folder)).reduce((a, b) => a + b, 0), title: titleFrames, play: playFrames }));
   } catch (error) {
