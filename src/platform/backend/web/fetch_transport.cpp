@@ -19,6 +19,12 @@ constexpr unsigned short kDone = 4;  // XMLHttpRequest.DONE
 
 bool HasXmlHttpRequest() { return EM_ASM_INT({ return typeof XMLHttpRequest !== 'undefined'; }) != 0; }
 
+// An address typed into the page's query often ends in a slash; the paths start with one.
+std::string WithoutTrailingSlash(std::string url) {
+    if (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
 }  // namespace
 
 struct FetchTransport::InFlight {
@@ -31,7 +37,7 @@ struct FetchTransport::InFlight {
     double startedAt = 0.0;
 };
 
-FetchTransport::FetchTransport(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
+FetchTransport::FetchTransport(std::string baseUrl) : baseUrl_(WithoutTrailingSlash(std::move(baseUrl))) {}
 
 FetchTransport::~FetchTransport() {
     // A fetch cannot be called off once sent (closing it early leaves the browser writing into
@@ -61,8 +67,7 @@ void FetchTransport::SendNext() {
     auto sending = std::make_unique<InFlight>();
     sending->owner = this;
     sending->done = std::move(done);
-    const bool slash = !baseUrl_.empty() && baseUrl_.back() == '/' && !request.path.empty() && request.path[0] == '/';
-    sending->url = (slash ? baseUrl_.substr(0, baseUrl_.size() - 1) : baseUrl_) + request.path;
+    sending->url = baseUrl_ + request.path;
     sending->body = std::move(request.body);
     if (!sending->body.empty()) sending->headerText.insert(sending->headerText.end(), {"Content-Type", "application/json"});
     if (!request.bearerToken.empty())
@@ -75,7 +80,7 @@ void FetchTransport::SendNext() {
     emscripten_fetch_attr_t attributes;
     emscripten_fetch_attr_init(&attributes);
     std::snprintf(attributes.requestMethod, sizeof attributes.requestMethod, "%s", request.method.c_str());
-    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;  // always from the network
     attributes.timeoutMSecs = kTimeoutMilliseconds;
     attributes.requestHeaders = sending->headers.data();
     if (!sending->body.empty()) {
