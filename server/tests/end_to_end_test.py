@@ -15,6 +15,8 @@ import tempfile
 import urllib.error
 import urllib.request
 
+import sanitized_server
+
 root, build = sys.argv[1], sys.argv[2]
 game = os.path.join(build, "src/sploof")
 BOARD = "CgkIq5v7sPwREAIQAA"
@@ -68,16 +70,7 @@ def server_sh(command):
 
 
 try:
-    url = server_sh("start")[0]
-    cache = open(os.path.join(build, "CMakeCache.txt")).read()
-    if "SPLOOF_FUZZ:BOOL=ON" in cache or "SPLOOF_SANITIZE:BOOL=ON" in cache:
-        # AddressSanitizer reserves terabytes of address space: no address-space cap for its game.
-        path = os.path.join(state, "settings.json")
-        settings = json.load(open(path))
-        settings["verifyMemoryMB"] = 0
-        json.dump(settings, open(path, "w"))
-        server_sh("stop")
-        url = server_sh("start")[0]
+    url = sanitized_server.start(build, state, lambda command: (server_sh(command) or [""])[0])
     players = []
     for _ in range(2):
         status, body = call("POST", "/v1/sessions", {"deviceSecret": os.urandom(32).hex()})

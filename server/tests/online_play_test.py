@@ -15,6 +15,8 @@ import tempfile
 import urllib.error
 import urllib.request
 
+import sanitized_server
+
 root, build = sys.argv[1], sys.argv[2]
 game = os.path.join(build, "src", "sploof")
 scratch = tempfile.mkdtemp(prefix="sploof-online-")
@@ -93,7 +95,7 @@ def drain(data, log):
 
 
 try:
-    url = server_sh("start")
+    url = sanitized_server.start(build, state, server_sh)
     players = {}
     # Two players, each on a data folder of its own, their bots seeded apart. A first short
     # launch signs each device in, so that its bot's very first course visit counts for it.

@@ -15,15 +15,9 @@
 #include "run_seed.h"
 #include "secrets.h"
 #include "store.h"
+#include "under_asan.h"
 #include "verifier.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SPLOOF_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SPLOOF_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 namespace sploofserver::test {
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/read_text.h"
+#include "under_asan.h"
 
 extern char** environ;
 
@@ -38,9 +39,12 @@ public:
             pqxx::nontransaction(admin).exec("CREATE DATABASE " + database_);
         }
         conninfo_ = std::string(SPLOOF_TEST_DATABASE) + " dbname=" + database_;
-        const nlohmann::json settings = {{"listen", "127.0.0.1"}, {"port", 0}, {"database", conninfo_},
-                                         {"game", SPLOOF_VERIFY_STAND_IN}, {"verifyWorkers", 1},
-                                         {"verifyWallSeconds", 5}, {"threads", 4}, {"databaseConnections", 4}};
+        nlohmann::json settings = {{"listen", "127.0.0.1"}, {"port", 0}, {"database", conninfo_},
+                                   {"game", SPLOOF_VERIFY_STAND_IN}, {"verifyWorkers", 1},
+                                   {"verifyWallSeconds", 5}, {"threads", 4}, {"databaseConnections", 4}};
+#ifdef SPLOOF_TEST_UNDER_ASAN
+        settings["verifyMemoryMB"] = 0;
+#endif
         std::ofstream(folder_ / "settings.json") << settings.dump();
     }
 
