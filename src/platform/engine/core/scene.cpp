@@ -42,6 +42,8 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out, bool acti
 Scene::Scene() : tasks_(std::make_unique<TaskScheduler>(clock_)) {
     LiveScenes().push_back(this);
     components_.reserve(1024);
+    updaters_.reserve(1024);
+    lateUpdaters_.reserve(1024);
     detached_.reserve(32);
     spareObjects_.reserve(kMaxSpareObjects);
 }
@@ -51,7 +53,7 @@ Scene::~Scene() {
     scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
     auto& current = CurrentStack();
     current.erase(std::remove(current.begin(), current.end(), this), current.end());
-    components_.clear();
+    ForgetComponents();
     pendingAwake_.clear();
     roots_.clear();
     objects_.clear();
@@ -100,6 +102,8 @@ void Scene::AdoptDetached(std::unique_ptr<Component> component) {
 
 void Scene::Register(Component& component) {
     components_.push_back(&component);
+    if (component.updates_) updaters_.push_back(&component);
+    if (component.lateUpdates_) lateUpdaters_.push_back(&component);
     if (constructing_ > 0) {
         pendingAwake_.push_back(&component);
         return;
@@ -185,7 +189,7 @@ void Scene::DiscardConstructed(std::size_t mark) {
         o->destroyed_ = true;
     }
     auto isDead = [](Component* c) { return c->destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), isDead), components_.end());
+    DropDestroyedComponents();
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isDead), pendingAwake_.end());
     for (SceneObject* o : built) {
         const Transform* parent = o->transform_.parent_;
@@ -336,6 +340,8 @@ void Scene::ReserveClones(std::span<const Prefab* const> templates, std::size_t 
     auto reserveMore = [](auto& list, std::size_t more) { list.reserve(list.size() + more); };
     reserveMore(objects_, nodes * count);
     reserveMore(components_, parts * count);
+    reserveMore(updaters_, parts * count);
+    reserveMore(lateUpdaters_, parts * count);
     reserveMore(pendingDestroy_, count);
     if (parent) reserveMore(parent->transform_.children_, count);
     for (auto* list : {&doomedObjects_, &subtree_}) list->reserve(std::max(list->capacity(), count * nodes));
@@ -353,7 +359,7 @@ void Scene::Unload() {
     pendingDestroy_.clear();
     pendingAwake_.clear();
     constructed_.clear();
-    components_.clear();
+    ForgetComponents();
     roots_.clear();
     objects_.clear();
     detached_.clear();
@@ -412,18 +418,32 @@ void Scene::RunUpdates() {
             }
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && c->updates_) c->Update();
+    const std::size_t updating = updaters_.size();
+    for (std::size_t i = 0; i < updating; ++i) {
+        Component* c = updaters_[i];
+        if (c->live_ && c->started_) c->Update();
     }
 }
 
 void Scene::RunLateUpdates() {
-    const std::size_t count = components_.size();
+    const std::size_t count = lateUpdaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->live_ && c->started_ && c->lateUpdates_) c->LateUpdate();
+        Component* c = lateUpdaters_[i];
+        if (c->live_ && c->started_) c->LateUpdate();
     }
+}
+
+void Scene::DropDestroyedComponents() {
+    auto isDead = [](Component* c) { return c->destroyed_; };
+    for (auto* list : {&components_, &updaters_, &lateUpdaters_}) {
+        list->erase(std::remove_if(list->begin(), list->end(), isDead), list->end());
+    }
+}
+
+void Scene::ForgetComponents() {
+    components_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
 }
 
 void Scene::FlushDestroys() {
@@ -444,9 +464,7 @@ void Scene::FlushDestroys() {
         }
     }
     pendingDestroy_.clear();
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      components_.end());
+    DropDestroyedComponents();
     for (Component* c : doomedComponents) {
         if (c->object_ && c->object_->destroyed_) continue;  // goes with its object
         if (c->object_) {
