@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/replay_library.h"
 #include "menus/game_settings.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/scene_object.h"
@@ -12,10 +11,13 @@
 namespace app {
 namespace {
 constexpr engine::Color kGhostColor{0.8f, 0.9f, 1.0f, 0.45f};
+// A best run of ten minutes, one sample every kGhostInterval.
+constexpr std::size_t kReservedSamples = 12'000;
 }  // namespace
 
 void BestRunGhost::Attach(engine::Scene& scene) {
-    track_.clear();
+    racing_ = false;
+    best_.reserve(kReservedSamples);
     engine::SceneObject* blob = scene.FindWithTag("Player");
     const auto* look = blob ? blob->GetComponent<engine::ShapeRenderer>() : nullptr;
     if (!look) return;
@@ -32,17 +34,17 @@ void BestRunGhost::Attach(engine::Scene& scene) {
     ghost_ = ghost;
 }
 
-void BestRunGhost::RunStarted(const ReplayLibrary& library, const std::string& course,
-                              const std::array<std::uint8_t, 32>& digest, double gameTime) {
+void BestRunGhost::SetBest(std::string_view track) {
+    if (!engine::replay::ReadGhostTrack(track, best_)) best_.clear();
+}
+
+void BestRunGhost::RunStarted(double gameTime) {
     runStart_ = gameTime;
-    track_.clear();
-    if (!ghost_ || !GameSettings::GhostOn()) return;
-    const auto best = library.Best(course);
-    if (!best || best->header.courseDigest != digest || !engine::replay::ReadGhostTrack(best->ghost, track_)) track_.clear();
+    racing_ = ghost_ && GameSettings::GhostOn();
 }
 
 void BestRunGhost::RunEnded() {
-    track_.clear();
+    racing_ = false;
     if (engine::SceneObject* ghost = ghost_.get()) ghost->SetActive(false);
 }
 
@@ -50,13 +52,13 @@ void BestRunGhost::AfterFrame(double gameTime, double deltaTime) {
     engine::SceneObject* ghost = ghost_.get();
     if (!ghost) return;
     const double at = (gameTime + deltaTime - runStart_) / engine::replay::kGhostInterval;
-    if (track_.size() < 2 || at < 0.0 || at >= static_cast<double>(track_.size() - 1)) {
+    if (!racing_ || best_.size() < 2 || at < 0.0 || at >= static_cast<double>(best_.size() - 1)) {
         if (ghost->activeSelf()) ghost->SetActive(false);
         return;
     }
     const auto index = static_cast<std::size_t>(at);
     const float along = static_cast<float>(at - std::floor(at));
-    const engine::Vector2 p = track_[index] + (track_[index + 1] - track_[index]) * along;
+    const engine::Vector2 p = best_[index] + (best_[index + 1] - best_[index]) * along;
     ghost->transform().SetPosition(engine::Vector3(p.x, p.y, depth_));
     if (!ghost->activeSelf()) ghost->SetActive(true);
 }

@@ -2,13 +2,13 @@
 // the best kept run's blob was at the same moment of its run (from the track its replay keeps,
 // one position every 50 ms, followed in straight lines between them). Shown while the setting
 // "Settings.ghost" is on (the default) and a best run of this course content is kept; hidden
-// between runs and once the best run's time is over. The ghost object is made in every course,
-// recorded or played back, so that both scenes hold the same objects.
+// between runs and once the best run's time is over. The best run's track is read when the course
+// loads and again when a run becomes the best, into storage made at the load, so that neither a
+// run's start nor its game over allocates. The ghost object is made in every course, recorded or
+// played back, so that both scenes hold the same objects.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/math.h"
@@ -21,15 +21,14 @@ class SceneObject;
 
 namespace app {
 
-class ReplayLibrary;
-
 class BestRunGhost {
 public:
     /// A course loaded: makes the ghost (hidden) from its blob's look.
     void Attach(engine::Scene& scene);
-    /// A run began: takes the best run's track (it may have changed at the last game over).
-    void RunStarted(const ReplayLibrary& library, const std::string& course, const std::array<std::uint8_t, 32>& digest,
-                    double gameTime);
+    /// The best run of the course (its replay's ghost stream; empty for none) that the ghost races.
+    void SetBest(std::string_view track);
+    /// A run began: the ghost races the best run when the setting lets it.
+    void RunStarted(double gameTime);
     void RunEnded();
     /// After each frame of a run: where the ghost stands in the coming frame.
     void AfterFrame(double gameTime, double deltaTime);
@@ -37,7 +36,8 @@ public:
 
 private:
     engine::Ref<engine::SceneObject> ghost_;
-    std::vector<engine::Vector2> track_;
+    std::vector<engine::Vector2> best_;
+    bool racing_ = false;  // in a run, against a best run
     double runStart_ = 0.0;
     float depth_ = 0.0f;
 };

@@ -1,9 +1,8 @@
 #include "app/network_services.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "app/replay_library.h"
 #include "platform/ads/local_ads_client.h"
 #include "platform/backend/net/service_transport.h"
 #include "platform/gameservices/local/local_settings.h"
@@ -21,15 +20,12 @@ std::string ServiceUrl(const std::string& flag, const std::filesystem::path& dat
 bool IsUsableServiceUrl(const std::string& url) { return netbackend::IsUsableServiceUrl(url); }
 
 std::shared_ptr<gameservices::NetworkGameServicesClient> InstallNetworkServices(
-    engine::Scene& scene, const std::filesystem::path& dataDir, const std::string& url) {
-    // The newest run's replay: the library keeps it as last-00 at the end of the run's frame.
-    const std::filesystem::path newest = dataDir / "replays" / "last-00.sploofreplay";
-    auto replays = [newest] {
-        std::ifstream in(newest, std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    engine::Scene& scene, const std::filesystem::path& dataDir, const std::string& url,
+    std::shared_ptr<ReplayLibrary> replays) {
+    // The newest run's replay: the library hands it to last-00's writer at the end of the run's frame.
+    auto newest = [replays = std::move(replays)] { return replays->NewestRun(); };
     auto gameServices = std::make_shared<gameservices::NetworkGameServicesClient>(
-        dataDir, netbackend::OpenServiceTransport(url), replays);
+        dataDir, netbackend::OpenServiceTransport(url), newest);
     auto ads = std::make_shared<ads::LocalAdsClient>(dataDir);
     mobileservices::MobileServicesRuntime::InstallClients(gameServices, ads);
     scene.AddSystem<localclient::ServicesFrameSystem>(

@@ -93,11 +93,12 @@ std::filesystem::path DataFolder(const Options& options) {
 /// The online client when a service is given and this build can reach it, else the local ones.
 /// Returns who seeds the course visits: the online client while its player is signed in.
 ReplayRecording::VisitSeeder InstallServices(engine::Scene& scene, const std::filesystem::path& dataFolder,
-                                             const Options& options) {
+                                             const Options& options,
+                                             [[maybe_unused]] const std::shared_ptr<ReplayLibrary>& replays) {
 #if SPLOOF_NETWORK_SERVICES
     const std::string url = ServiceUrl(options.services, dataFolder);
     if (IsUsableServiceUrl(url)) {
-        auto client = InstallNetworkServices(scene, dataFolder, url);
+        auto client = InstallNetworkServices(scene, dataFolder, url, replays);
         return [client]() -> std::optional<std::uint32_t> {
             const auto run = client->NextRunSeed();
             if (run) engine::Debug::Log("Game services: visit {} of the player, seed {}", run->counter, run->seed);
@@ -127,9 +128,11 @@ int LoadAndRun(backend::AppHost& app, const Options& options, const std::filesys
     }
     // The service clients read their files now; what they would change waits for the scene.
     localclient::JsonDataFile::HoldWrites();
-    ReplayRecording::VisitSeeder seeder = InstallServices(app.scene(), dataFolder, options);
+    const auto replays = std::make_shared<ReplayLibrary>(dataFolder);
+    ReplayRecording::VisitSeeder seeder = InstallServices(app.scene(), dataFolder, options, replays);
     if (!hooks.recordedFrame) {
-        recording = &app.scene().AddSystem<ReplayRecording>(dataFolder, options.seed, options.record, std::move(seeder));
+        recording = &app.scene().AddSystem<ReplayRecording>(dataFolder, replays, options.seed, options.record,
+                                                            std::move(seeder));
     }
     try {
         if (hooks.beforeLoad) hooks.beforeLoad(app.scene());

@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/engine/core/debug_log.h"
-#include "platform/engine/storage/atomic_file.h"
+#include "platform/engine/storage/background_writer.h"
 #include "platform/engine/storage/file_reading.h"
 
 namespace app {
@@ -22,37 +24,85 @@ std::string CourseKey(std::string_view course) {
 }
 }  // namespace
 
+ReplayLibrary::ReplayLibrary(const std::filesystem::path& dataFolder) : folder_(dataFolder / "replays") {
+    for (int i = 0; i < kLastRuns; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "last-%02d", i);
+        lastFiles_[static_cast<std::size_t>(i)] = folder_ / (name + std::string(kExtension));
+    }
+}
+
+ReplayLibrary::~ReplayLibrary() = default;
+
 std::filesystem::path ReplayLibrary::BestFile(std::string_view course) const {
     return folder_ / ("best-" + CourseKey(course) + std::string(kExtension));
 }
 
-std::filesystem::path ReplayLibrary::LastFile(int index) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "last-%02d", index);
-    return folder_ / (name + std::string(kExtension));
-}
-
-void ReplayLibrary::Keep(const engine::replay::Replay& replay) {
+std::optional<engine::replay::Replay> ReplayLibrary::OpenCourse(std::string_view course,
+                                                                const std::array<std::uint8_t, 32>& digest,
+                                                                std::size_t room) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    const std::string bytes = engine::replay::Encode(replay);
-    // Oldest first, so that every rename lands on a name already let go.
-    std::filesystem::remove(LastFile(kLastRuns - 1), error);
-    for (int i = kLastRuns - 2; i >= 0; --i) {
-        if (std::filesystem::exists(LastFile(i), error)) std::filesystem::rename(LastFile(i), LastFile(i + 1), error);
+    if (!lastWriter_) lastWriter_ = std::make_unique<engine::BackgroundWriter>(lastFiles_[0], [this] { RotateLastRuns(); });
+    if (!bestWriter_ || bestWriter_->file() != BestFile(course)) {
+        bestWriter_.reset();  // its last write finished first
+        bestWriter_ = std::make_unique<engine::BackgroundWriter>(BestFile(course));
     }
-    if (const std::string failed = engine::WriteFileAtomically(LastFile(0), bytes); !failed.empty()) {
-        engine::Debug::Log("Replay: cannot keep the run: {}", failed);
-        return;
+    Poll();
+    lastWriter_->Reserve(room);
+    bestWriter_->Reserve(room);
+    bestBytes_.reserve(room);
+    std::optional<engine::replay::Replay> best = Best(course);
+    if (best && best->header.courseDigest != digest) best.reset();
+    bestScore_ = best ? std::optional<std::int32_t>(best->header.claimedScore) : std::nullopt;
+    return best;
+}
+
+bool ReplayLibrary::Keep(std::string& bytes, std::int32_t score) {
+    if (!lastWriter_ || !bestWriter_) return false;
+    const bool best = !bestScore_ || *bestScore_ < score;
+    if (best) {
+        bestBytes_.assign(bytes);
+        bestWriter_->Submit(bestBytes_);
+        bestScore_ = score;
     }
-    const auto best = Best(replay.header.course);
-    if (best && best->header.courseDigest == replay.header.courseDigest &&
-        best->header.claimedScore >= replay.header.claimedScore) {
-        return;
+    // A writer keeps only the newest of what waits: a run handed over just before (a game over,
+    // then the course left at once) is written first, so that every run gets its place.
+    lastWriter_->Wait();
+    lastWriter_->Submit(bytes);
+    return best;
+}
+
+void ReplayLibrary::Poll() {
+    if (lastWriter_) {
+        if (const auto failed = lastWriter_->TakeResult(); failed && !failed->empty()) {
+            engine::Debug::Log("Replay: cannot keep the run: {}", *failed);
+        }
     }
-    if (const std::string failed = engine::WriteFileAtomically(BestFile(replay.header.course), bytes); !failed.empty()) {
-        engine::Debug::Log("Replay: cannot keep the best run: {}", failed);
+    if (bestWriter_) {
+        if (const auto failed = bestWriter_->TakeResult(); failed && !failed->empty()) {
+            engine::Debug::Log("Replay: cannot keep the best run: {}", *failed);
+        }
     }
+}
+
+void ReplayLibrary::Flush() {
+    if (lastWriter_) lastWriter_->Wait();
+    if (bestWriter_) bestWriter_->Wait();
+    Poll();
+}
+
+std::vector<std::uint8_t> ReplayLibrary::NewestRun() {
+    if (lastWriter_) lastWriter_->Wait();
+    std::ifstream in(lastFiles_[0], std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ReplayLibrary::RotateLastRuns() const {
+    // Oldest first, so that every rename lands on a name already let go; a missing one is skipped.
+    std::error_code error;
+    std::filesystem::remove(lastFiles_[kLastRuns - 1], error);
+    for (std::size_t i = kLastRuns - 1; i-- > 0;) std::filesystem::rename(lastFiles_[i], lastFiles_[i + 1], error);
 }
 
 std::optional<engine::replay::Replay> ReplayLibrary::Best(std::string_view course) const {

@@ -39,9 +39,9 @@ struct ReplayRecording::WatchedRun {
     int screenHeight = 0;
 };
 
-ReplayRecording::ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed,
-                                 std::string recordFile, VisitSeeder seeder)
-    : library_(dataFolder),
+ReplayRecording::ReplayRecording(const std::filesystem::path& dataFolder, std::shared_ptr<ReplayLibrary> library,
+                                 std::optional<std::uint32_t> seed, std::string recordFile, VisitSeeder seeder)
+    : library_(std::move(library)),
       seed_(seed),
       seeder_(std::move(seeder)),
       recordFile_(std::move(recordFile)),
@@ -81,6 +81,12 @@ void ReplayRecording::Loaded(engine::Scene& scene) {
         return;
     }
     ghost_.Attach(scene);
+    if (!recorder_) return;
+    const std::size_t room = recorder_->EncodedRoom();
+    const std::optional<engine::replay::Replay> best = library_->OpenCourse(course_, courseDigest_, room);
+    ghost_.SetBest(best ? std::string_view(best->ghost) : std::string_view());
+    keptBytes_.reserve(room);
+    if (!recordFile_.empty()) recorded_.reserve(room);
 }
 
 void ReplayRecording::Leaving(engine::Scene&) {
@@ -91,10 +97,11 @@ void ReplayRecording::Leaving(engine::Scene&) {
 
 void ReplayRecording::EndFrame(engine::Scene& scene) {
     if (!recorder_) return;
+    library_->Poll();
     switch (watch_.Update()) {
         case RunWatch::Change::Started:
             recorder_->RunStarted(scene.clock().time());
-            ghost_.RunStarted(library_, course_, courseDigest_, scene.clock().time());
+            ghost_.RunStarted(scene.clock().time());
             break;
         case RunWatch::Change::Ended:
             Keep(Ending::GameOver);
@@ -113,22 +120,24 @@ void ReplayRecording::EndFrame(engine::Scene& scene) {
 
 void ReplayRecording::Keep(Ending ending) {
     const auto runIndex = static_cast<std::uint32_t>(watch_.gameOvers() - (ending == Ending::GameOver ? 1 : 0));
-    engine::replay::Replay replay = recorder_->Snapshot(runIndex, watch_.score(), ending);
-    library_.Keep(replay);
-    if (!recordFile_.empty()) last_ = std::move(replay);
+    recorder_->EncodeRun(keptBytes_, runIndex, watch_.score(), ending);
+    if (!recordFile_.empty()) recorded_.assign(keptBytes_);
+    if (library_->Keep(keptBytes_, watch_.score())) ghost_.SetBest(recorder_->ghostTrack());
 }
 
 bool ReplayRecording::Quit() {
     if (recorder_ && watch_.live()) Keep(Ending::Left);
+    library_->Flush();
     if (recordFile_.empty()) return true;
     if (recorder_ && !watch_.live() && watch_.gameOvers() > 0) {  // the last run and every frame after it, to the end
-        last_ = recorder_->Snapshot(static_cast<std::uint32_t>(watch_.gameOvers() - 1), watch_.score(), Ending::GameOver);
+        recorder_->EncodeRun(recorded_, static_cast<std::uint32_t>(watch_.gameOvers() - 1), watch_.score(),
+                             Ending::GameOver);
     }
-    if (!last_) {
+    if (recorded_.empty()) {
         std::fprintf(stderr, "sploof: --record %s: no run was played, nothing recorded\n", recordFile_.c_str());
         return false;
     }
-    if (const std::string failed = engine::WriteFileAtomically(recordFile_, engine::replay::Encode(*last_)); !failed.empty()) {
+    if (const std::string failed = engine::WriteFileAtomically(recordFile_, recorded_); !failed.empty()) {
         std::fprintf(stderr, "sploof: cannot write the replay '%s': %s\n", recordFile_.c_str(), failed.c_str());
         return false;
     }
@@ -153,7 +162,8 @@ bool ReplayRecording::NextWatchedFrame(double& seconds) {
 }
 
 void ReplayRecording::StartWatching() {
-    std::optional<engine::replay::Replay> best = library_.Best(course_);
+    library_->Flush();  // the best run may have been kept a moment ago
+    std::optional<engine::replay::Replay> best = library_->Best(course_);
     if (!best || best->header.courseDigest != courseDigest_ || best->header.gameVersion != SPLOOF_VERSION) {
         engine::Debug::Log("Replay: no best run of {} to watch", course_);
         return;

@@ -31,8 +31,9 @@ public:
     /// signed-in player's service derives it from the player); none to leave it to `seed`.
     using VisitSeeder = std::function<std::optional<std::uint32_t>()>;
 
-    ReplayRecording(const std::filesystem::path& dataFolder, std::optional<std::uint32_t> seed, std::string recordFile,
-                    VisitSeeder seeder = {});
+    /// Keeps the replays through `library`, the data folder's, which others may read from.
+    ReplayRecording(const std::filesystem::path& dataFolder, std::shared_ptr<ReplayLibrary> library,
+                    std::optional<std::uint32_t> seed, std::string recordFile, VisitSeeder seeder = {});
     ~ReplayRecording() override;
     ReplayRecording(const ReplayRecording&) = delete;
     ReplayRecording& operator=(const ReplayRecording&) = delete;
@@ -45,7 +46,7 @@ public:
     /// --record's file could not be written.
     bool Quit();
 
-    const ReplayLibrary& library() const { return library_; }
+    const ReplayLibrary& library() const { return *library_; }
 
     /// Between frames: starts watching the best run when the popup asked for it, and brings
     /// the course back once the run has been watched or interrupted.
@@ -63,7 +64,7 @@ private:
 
     struct WatchedRun;
 
-    ReplayLibrary library_;
+    std::shared_ptr<ReplayLibrary> library_;
     std::optional<std::uint32_t> seed_;
     VisitSeeder seeder_;
     std::uint32_t visits_ = 0;
@@ -73,7 +74,8 @@ private:
     BestRunGhost ghost_;
     std::string course_;
     std::array<std::uint8_t, 32> courseDigest_{};
-    std::optional<engine::replay::Replay> last_;  // of the visit, for --record
+    std::string keptBytes_;  // the replay being kept, encoded into room made at the course's load
+    std::string recorded_;   // for --record: the last replay kept (encoded), empty before one
     engine::Scene* scene_ = nullptr;
     std::filesystem::path dataFolder_;
     std::filesystem::path courseFile_;

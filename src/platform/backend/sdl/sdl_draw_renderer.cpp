@@ -354,8 +354,9 @@ SdlDrawRenderer::FontGlyphs* SdlDrawRenderer::MakeGlyphs(const std::string& file
     return &glyphs_.emplace(std::make_pair(file, size), FontGlyphs{std::make_unique<GlyphCache>(*font), size}).first->second;
 }
 
-void SdlDrawRenderer::Prepare(const engine::DrawList& texts) {
+void SdlDrawRenderer::Prepare(const engine::DrawList& texts, std::span<const std::shared_ptr<const engine::Sprite>> sprites) {
     TextureFor(engine::Sprite::Disc());
+    for (const std::shared_ptr<const engine::Sprite>& sprite : sprites) TextureFor(sprite);
     if (!software_) return;
     for (const engine::TextRun& run : texts.texts()) {
         const int size = FontSize(run);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,9 +48,9 @@ public:
     /// first frame (`firstOfScene`) has no sizes passing by: each text gets glyphs of its size.
     void Render(const engine::DrawList& list, const SDL_Rect& viewport, bool firstOfScene = false);
     /// Readies what drawing may need later, so that it makes nothing when it comes: the
-    /// particles' disc texture, and in software the glyphs of the list's texts at their sizes
-    /// (with all the digits for a text that has one).
-    void Prepare(const engine::DrawList& texts);
+    /// particles' disc texture and the textures of `sprites`, and in software the glyphs of the
+    /// list's texts at their sizes (with all the digits for a text that has one).
+    void Prepare(const engine::DrawList& texts, std::span<const std::shared_ptr<const engine::Sprite>> sprites = {});
 
 private:
     struct SpriteTexture {

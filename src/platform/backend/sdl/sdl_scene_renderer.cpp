@@ -35,7 +35,8 @@ void SdlSceneRenderer::Prepare(const engine::Scene& scene) {
     const SDL_Rect viewport = Viewport();
     if (Prepared(scene, viewport)) return;
     engine::DrawSceneTexts(scene, {static_cast<float>(viewport.w), static_cast<float>(viewport.h)}, readied_);
-    draw_.Prepare(readied_);
+    engine::SceneSprites(scene, sprites_);
+    draw_.Prepare(readied_, sprites_);
     preparedScene_ = &scene;
     preparedFile_ = scene.sourceFile();
     preparedView_ = viewport;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_draw_renderer.h"
 #include "platform/engine/render/draw_list.h"
@@ -27,7 +28,8 @@ public:
         : renderer_(renderer), draw_(renderer, target) {}
 
     void Draw(const engine::Scene& scene);
-    /// Readies what the scene's hidden and coming texts will need, when the scene or the view
+    /// Readies what the scene's hidden and coming texts and its sprites, shown or hidden, will
+    /// need, when the scene or the view
     /// size changed since the last call: called once a frame has been shown, so that a new
     /// scene's first picture does not wait for it.
     void Prepare(const engine::Scene& scene);
@@ -47,6 +49,7 @@ private:
     SdlDrawRenderer draw_;
     engine::DrawList list_;
     engine::DrawList readied_;  // the texts readied last
+    std::vector<std::shared_ptr<const engine::Sprite>> sprites_;  // and the sprites
     // The scene (object and file) and view size whose texts were last readied: another scene
     // or size readies them again.
     const engine::Scene* preparedScene_ = nullptr;

@@ -1,11 +1,14 @@
 #include "platform/engine/render/scene_drawer.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/engine/render/camera.h"
 #include "platform/engine/ui/canvas.h"
 #include "platform/engine/ui/canvas_elements.h"
 #include "platform/engine/render/drawable.h"
+#include "platform/engine/render/shape_renderer.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text_label.h"
 #include "platform/engine/core/scene.h"
@@ -65,6 +68,18 @@ void DrawTextsBelow(const Transform& at, const Canvas* canvas, const WorldView* 
     }
     for (const Transform* child : at.children()) DrawTextsBelow(*child, canvas, world, viewSize, out);
 }
+
+void CollectSprites(const Transform& at, std::vector<std::shared_ptr<const Sprite>>& out) {
+    const SceneObject& object = at.sceneObject();
+    if (object.destroyed()) return;
+    for (const auto& component : object.components()) {
+        const std::shared_ptr<const Sprite>* sprite = nullptr;
+        if (const auto* image = dynamic_cast<const Image*>(component.get())) sprite = &image->sprite();
+        if (const auto* shape = dynamic_cast<const ShapeRenderer*>(component.get())) sprite = &shape->sprite();
+        if (sprite && *sprite && std::find(out.begin(), out.end(), *sprite) == out.end()) out.push_back(*sprite);
+    }
+    for (const Transform* child : at.children()) CollectSprites(*child, out);
+}
 }  // namespace
 
 void DrawScene(const Scene& scene, Vector2 viewSize, DrawList& out) {
@@ -104,6 +119,11 @@ void DrawSceneTexts(const Scene& scene, Vector2 viewSize, DrawList& out) {
     const Camera* camera = MainCamera(scene);
     const std::optional<WorldView> world = camera ? std::optional<WorldView>(std::in_place, *camera, viewSize) : std::nullopt;
     for (const Transform* root : scene.roots()) DrawTextsBelow(*root, nullptr, world ? &*world : nullptr, viewSize, out);
+}
+
+void SceneSprites(const Scene& scene, std::vector<std::shared_ptr<const Sprite>>& out) {
+    out.clear();
+    for (const Transform* root : scene.roots()) CollectSprites(*root, out);
 }
 
 }  // namespace engine

@@ -65,9 +65,15 @@ std::string Hex(const std::array<std::uint8_t, 32>& digest) {
 }
 
 std::string Encode(const Replay& r) {
-    const ReplayHeader& h = r.header;
     std::string out;
-    out.reserve(128 + h.course.size() + h.prefs.size() + r.frameTimes.size() + r.events.size() + r.ghost.size());
+    EncodeTo(out, r.header, r.frameTimes, r.events, r.ghost);
+    return out;
+}
+
+void EncodeTo(std::string& out, const ReplayHeader& h, std::string_view frameTimes, std::string_view events,
+              std::string_view ghost) {
+    out.clear();
+    out.reserve(128 + h.course.size() + h.prefs.size() + frameTimes.size() + events.size() + ghost.size());
     out.append(kMagic);
     PutVarint(out, kFormatVersion);
     PutText(out, h.gameVersion);
@@ -87,11 +93,10 @@ std::string Encode(const Replay& r) {
     PutVarint(out, static_cast<std::uint64_t>(h.frameCount));
     PutSigned(out, h.claimedScore);
     PutVarint(out, static_cast<std::uint64_t>(h.ending));
-    PutText(out, r.frameTimes);
-    PutText(out, r.events);
-    PutText(out, r.ghost);
+    PutText(out, frameTimes);
+    PutText(out, events);
+    PutText(out, ghost);
     PutFixed32(out, Crc(out));
-    return out;
 }
 
 std::string Decode(std::string_view bytes, Replay& r) {

@@ -47,6 +47,10 @@ struct Replay {
 };
 
 std::string Encode(const Replay& replay);
+/// The same bytes into `out` (its content replaced), from the header and the streams where they
+/// lie: no allocation when `out` has the room.
+void EncodeTo(std::string& out, const ReplayHeader& header, std::string_view frameTimes, std::string_view events,
+              std::string_view ghost);
 
 /// Reads a whole file's bytes into `replay`, checking its checksum, its header's ranges and
 /// every stream (the frame times must give exactly frameCount frames, events must lie within

@@ -19,6 +19,8 @@ ReplayRecorder::ReplayRecorder(Scene& scene, ReplayHeader header)
     times_.Reserve(kReservedTimes);
     events_.Reserve(kReservedEvents);
     ghost_.Reserve(kReservedGhost);
+    runTimes_.reserve(kReservedTimes);
+    runEvents_.Reserve(kReservedEvents);
     clock_.SetRecorder(this);
     input_.SetRecorder(this);
 }
@@ -46,24 +48,27 @@ void ReplayRecorder::SampleBlob(double gameTime, Vector2 position) {
     }
 }
 
-Replay ReplayRecorder::Snapshot(std::uint32_t runIndex, std::int32_t score, ReplayHeader::Ending ending) const {
-    Replay replay;
-    replay.header = header_;
-    replay.header.runIndex = runIndex;
-    replay.header.runStartFrame = runStartFrame_;
-    replay.header.frameCount = times_.frames();
-    replay.header.claimedScore = score;
-    replay.header.ending = ending;
-    times_.WriteTo(replay.frameTimes);
+void ReplayRecorder::EncodeRun(std::string& out, std::uint32_t runIndex, std::int32_t score, ReplayHeader::Ending ending) {
+    header_.runIndex = runIndex;
+    header_.runStartFrame = runStartFrame_;
+    header_.frameCount = times_.frames();
+    header_.claimedScore = score;
+    header_.ending = ending;
+    runTimes_.clear();
+    times_.WriteTo(runTimes_);
     // Without what was given for the frame to come (a bot's next touch): no frame reads it.
     EventReader events(events_.bytes());
-    EventWriter kept;
+    runEvents_.Clear();
     std::int64_t frame = 0;
     InputEvent event;
-    while (events.Next(frame, event) && frame <= replay.header.frameCount) kept.Append(frame, event);
-    replay.events = kept.bytes();
-    replay.ghost = ghost_.bytes();
-    return replay;
+    while (events.Next(frame, event) && frame <= header_.frameCount) runEvents_.Append(frame, event);
+    EncodeTo(out, header_, runTimes_, runEvents_.bytes(), ghost_.bytes());
+}
+
+std::size_t ReplayRecorder::EncodedRoom() const {
+    // The header's fixed fields and the streams' length prefixes take well under 256 bytes.
+    return 256 + header_.gameVersion.size() + header_.course.size() + header_.prefs.size() + kReservedTimes +
+           kReservedEvents + kReservedGhost;
 }
 
 }  // namespace engine::replay

@@ -1,7 +1,7 @@
 // Records a visit to a course as it is played: attached to the scene's clock and input system,
 // it keeps every frame's real time and every input event, and the ghost's track of the run in
-// progress, encoded as they come (replay_streams.h). Snapshot() makes a replay of everything so
-// far at any moment; the recording goes on.
+// progress, encoded as they come (replay_streams.h). EncodeRun() makes the replay file of
+// everything so far at any moment, into storage reserved with the streams'; the recording goes on.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,14 @@ public:
     /// After each frame of a run: adds the blob's samples due by `gameTime`.
     void SampleBlob(double gameTime, Vector2 position);
 
-    /// Everything recorded so far, as a replay of the run that is ending now.
-    Replay Snapshot(std::uint32_t runIndex, std::int32_t score, ReplayHeader::Ending ending) const;
+    /// Everything recorded so far, as the replay file of the run that is ending now, into `out`
+    /// (its content replaced). No allocation while the streams stay within the room reserved
+    /// for them and `out` has EncodedRoom().
+    void EncodeRun(std::string& out, std::uint32_t runIndex, std::int32_t score, ReplayHeader::Ending ending);
+    /// The size of a replay file whose streams fill the room reserved for them.
+    std::size_t EncodedRoom() const;
+    /// The ghost's track of the run in progress, or of the run that ended last.
+    const std::string& ghostTrack() const { return ghost_.bytes(); }
     std::int64_t frames() const { return times_.frames(); }
 
 private:
@@ -48,6 +54,10 @@ private:
     FrameTimeWriter times_;
     EventWriter events_;
     GhostWriter ghost_;
+    // The streams as a replay gives them (the pending repeat written, the events of frames to
+    // come left out), made again for each replay.
+    std::string runTimes_;
+    EventWriter runEvents_;
     std::int64_t runStartFrame_ = 0;
     double runStartTime_ = 0.0;
     double nextSample_ = 0.0;  // run time of the next ghost sample

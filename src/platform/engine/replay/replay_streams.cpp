@@ -167,6 +167,11 @@ void GhostWriter::Append(Vector2 position) {
     y_ = y;
 }
 
+void EventWriter::Clear() {
+    bytes_.clear();
+    previousFrame_ = 0;
+}
+
 void GhostWriter::Clear() {
     bytes_.clear();
     x_ = y_ = 0;

@@ -60,6 +60,8 @@ public:
     /// `frame` counts from 1, the first recorded frame, and never goes backwards.
     void Append(std::int64_t frame, const InputEvent& event);
     const std::string& bytes() const { return bytes_; }
+    /// Empty again, its storage kept.
+    void Clear();
 
 private:
     std::string bytes_;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-BackgroundWriter::BackgroundWriter(std::filesystem::path file) : target_(std::move(file)) {
+BackgroundWriter::BackgroundWriter(std::filesystem::path file, std::function<void()> beforeEachWrite)
+    : target_(std::move(file)), beforeEachWrite_(std::move(beforeEachWrite)) {
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -85,6 +86,7 @@ void BackgroundWriter::WritePending(std::unique_lock<std::mutex>& lock) {
     hasPending_ = false;
     busy_ = true;
     lock.unlock();
+    if (beforeEachWrite_) beforeEachWrite_();
     std::string failure = WriteFileAtomically(target_, inFlight_);
     lock.lock();
     busy_ = false;

@@ -4,11 +4,13 @@
 // hands by swapping buffers, so that once the buffers have grown neither the caller nor the
 // thread allocates for a write that succeeds. Results go back to the caller, who decides what
 // to log and when to try a failed write again. Where no thread can be started, each write is
-// made in the call that hands its snapshot over.
+// made in the call that hands its snapshot over. A writer may be given work to do on its thread
+// before each write (moving older copies of the file aside).
 #pragma once
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,7 +23,8 @@ namespace engine {
 class BackgroundWriter {
 public:
     /// Starts the thread at once, so that the first write costs a frame no more than the others.
-    explicit BackgroundWriter(std::filesystem::path file);
+    /// `beforeEachWrite`, when given, runs on the writer's thread before each write.
+    explicit BackgroundWriter(std::filesystem::path file, std::function<void()> beforeEachWrite = {});
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
     /// Waits for the snapshot in hand, then stops the thread.
@@ -53,6 +56,7 @@ private:
     void WritePending(std::unique_lock<std::mutex>& lock);
 
     const AtomicTarget target_;
+    const std::function<void()> beforeEachWrite_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string pending_;   // the snapshot waiting, when hasPending_
