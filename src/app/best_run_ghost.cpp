@@ -17,7 +17,6 @@ constexpr std::size_t kReservedSamples = 12'000;
 
 void BestRunGhost::Attach(engine::Scene& scene) {
     racing_ = false;
-    best_.reserve(kReservedSamples);
     engine::SceneObject* blob = scene.FindWithTag("Player");
     const auto* look = blob ? blob->GetComponent<engine::ShapeRenderer>() : nullptr;
     if (!look) return;
@@ -35,6 +34,7 @@ void BestRunGhost::Attach(engine::Scene& scene) {
 }
 
 void BestRunGhost::SetBest(std::string_view track) {
+    best_.reserve(kReservedSamples);  // at the course's load: a new best in play then fits
     if (!engine::replay::ReadGhostTrack(track, best_)) best_.clear();
 }
 

@@ -25,7 +25,8 @@ class BestRunGhost {
 public:
     /// A course loaded: makes the ghost (hidden) from its blob's look.
     void Attach(engine::Scene& scene);
-    /// The best run of the course (its replay's ghost stream; empty for none) that the ghost races.
+    /// The best run of the course (its replay's ghost stream; empty for none) that the ghost
+    /// races; first called at the course's load, which makes the room for later ones.
     void SetBest(std::string_view track);
     /// A run began: the ghost races the best run when the setting lets it.
     void RunStarted(double gameTime);

@@ -68,6 +68,22 @@ private:
     int percent_ = -1;
 };
 
+/// While it lives, files are written without syncs: a playback writes only into its scratch
+/// folder, which is thrown away at the end (the syncs cost a one-minute run's verification
+/// 0.5 ms of CPU). The renames stay, so that a file is still either old or new to a reader.
+class UnsyncedWrites {
+public:
+    UnsyncedWrites() : kept_(engine::SetAtomicFileCalls(engine::SystemAtomicFileCalls())) {
+        engine::SetAtomicFileCalls({[](int) { return 0; }, kept_.rename});
+    }
+    ~UnsyncedWrites() { engine::SetAtomicFileCalls(kept_); }
+    UnsyncedWrites(const UnsyncedWrites&) = delete;
+    UnsyncedWrites& operator=(const UnsyncedWrites&) = delete;
+
+private:
+    engine::AtomicFileCalls kept_;
+};
+
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -99,6 +115,7 @@ int RunReplay(const Options& options) {
         std::fprintf(stderr, "sploof: --export %s: only animated GIF pictures (.gif) are written\n", options.exportFile.c_str());
         return 1;
     }
+    const UnsyncedWrites unsynced;
     const ScratchFolder scratch;
     if (scratch.path().empty() || !engine::WriteFileAtomically(scratch.path() / "prefs.json", header.prefs).empty()) {
         std::fprintf(stderr, "sploof: replay %s: no temporary folder to play it in\n", options.replay.c_str());

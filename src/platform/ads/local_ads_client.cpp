@@ -75,7 +75,7 @@ void LocalAdsClient::StoreConsent(bool granted) {
 }
 
 void LocalAdsClient::BeginFrame(engine::Scene& scene, double seconds) {
-    file_.Poll(std::chrono::steady_clock::now());
+    if (file_.Waiting()) file_.Poll(std::chrono::steady_clock::now());
     if (state_ != State::Showing && (!built_ || &built_->scene() != &scene)) Build(scene);
     queue_.RunFrame(scene.clock().frameCount(), seconds);
     switch (state_) {

@@ -67,6 +67,8 @@ public:
     /// `now` on a retry delay after the failure, hands the newest text over again. Cheap when
     /// no write is outstanding.
     void Poll(std::chrono::steady_clock::time_point now);
+    /// True when Poll has something to do: a write's outcome not taken in yet, or a retry due.
+    bool Waiting() const { return outstanding_ || retryDue_; }
     /// Waits until the text handed over last has been written (a failed one is tried once more
     /// first); false when that failed. Logs as Poll does.
     bool Flush();

@@ -45,6 +45,7 @@ Scene::Scene() : tasks_(std::make_unique<TaskScheduler>(clock_)) {
     updaters_.reserve(1024);
     lateUpdaters_.reserve(1024);
     detached_.reserve(32);
+    foundSystems_.reserve(16);
     spareObjects_.reserve(kMaxSpareObjects);
 }
 
@@ -59,6 +60,7 @@ Scene::~Scene() {
     objects_.clear();
     detached_.clear();
     tasks_.reset();
+    foundSystems_.clear();
     systems_.clear();
 }
 
@@ -366,6 +368,7 @@ void Scene::Unload() {
     prefabs_.clear();
     tasks_ = std::make_unique<TaskScheduler>(clock_);
     std::erase_if(systems_, [](const std::unique_ptr<SceneSystem>& s) { return !s->KeptAcrossScenes(); });
+    foundSystems_.clear();
     physics_ = PhysicsSettings{};
     clock_.setTimeScale(1.0);
     clock_.setFixedStep(Clock::kDefaultFixedStep);

@@ -109,6 +109,7 @@ bool ClipAnimation::Play(std::string_view clip) {
         if (clips_[i].name != clip) continue;
         playing_ = static_cast<int>(i);
         time_ = 0.0f;
+        rect_ = sceneObject() ? sceneObject()->GetComponent<RectTransform>() : nullptr;
         Apply(clips_[i], 0.0f);
         return true;
     }
@@ -148,7 +149,7 @@ void ClipAnimation::Apply(const AnimationClip& clip, float time) {
         t.SetLocalScale(scale);
     }
     if (clip.positionX || clip.positionY) {
-        if (RectTransform* rect = sceneObject()->GetComponent<RectTransform>()) {
+        if (RectTransform* rect = rect_.get()) {
             Vector2 p = rect->anchoredPosition();
             if (clip.positionX) p.x = clip.positionX->Evaluate(time);
             if (clip.positionY) p.y = clip.positionY->Evaluate(time);

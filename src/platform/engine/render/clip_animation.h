@@ -19,8 +19,11 @@
 #include "platform/engine/core/animation_curve.h"
 #include "platform/engine/core/component_registry.h"
 #include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 
 namespace engine {
+
+class RectTransform;
 
 struct AnimationClip {
     struct ColorKey {
@@ -67,6 +70,9 @@ private:
     bool playAutomatically_ = false;
     int playing_ = -1;
     float time_ = 0.0f;
+    // The object's canvas element, looked up when a clip starts rather than at every frame of
+    // it (the lookup compares type names: 0.5 ms of a one-minute run's verification).
+    Ref<RectTransform> rect_;
 };
 
 }  // namespace engine

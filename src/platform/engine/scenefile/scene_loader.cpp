@@ -63,22 +63,41 @@ std::string PointerToken(const std::string& key) {
 
 // Throws SceneError at the first key or text in `value` longer than kMaxTextBytes. The
 // nesting is checked before, so the walk's depth is bounded.
-void CheckTextLengths(const json& value, const std::string& pointer, const std::string& fileLabel) {
-    auto refuse = [&](const char* what, std::size_t bytes, const std::string& at) {
-        throw SceneError(fileLabel, at,
+/// Where a value lies in the document: its key or index in its parent's, up to the root (null).
+/// The JSON pointer is spelt out only for a refusal: made for every value, it cost a scene's
+/// load 0.4 ms.
+struct ValuePlace {
+    const ValuePlace* parent;
+    const std::string* key;  // null for an array's item
+    std::size_t index;
+};
+
+std::string PointerOf(const ValuePlace* place) {
+    if (!place) return {};
+    return PointerOf(place->parent) + "/" + (place->key ? PointerToken(*place->key) : std::to_string(place->index));
+}
+
+void CheckTextLengths(const json& value, const ValuePlace* place, const std::string& fileLabel) {
+    auto refuse = [&](const char* what, std::size_t bytes) {
+        throw SceneError(fileLabel, PointerOf(place),
                          std::string(what) + " of " + std::to_string(bytes) + " bytes (names and texts in a scene file hold at most " +
                              std::to_string(kMaxTextBytes) + " bytes)");
     };
     if (value.is_string()) {
         const std::size_t bytes = value.get_ref<const std::string&>().size();
-        if (bytes > kMaxTextBytes) refuse("a text", bytes, pointer);
+        if (bytes > kMaxTextBytes) refuse("a text", bytes);
     } else if (value.is_object()) {
-        for (const auto& [key, item] : value.items()) {
-            if (key.size() > kMaxTextBytes) refuse("a key", key.size(), pointer);
-            CheckTextLengths(item, pointer + "/" + PointerToken(key), fileLabel);
+        for (const auto& [key, item] : value.get_ref<const json::object_t&>()) {
+            if (key.size() > kMaxTextBytes) refuse("a key", key.size());
+            const ValuePlace at{place, &key, 0};
+            CheckTextLengths(item, &at, fileLabel);
         }
     } else if (value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i) CheckTextLengths(value[i], pointer + "/" + std::to_string(i), fileLabel);
+        const json::array_t& items = value.get_ref<const json::array_t&>();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const ValuePlace at{place, nullptr, i};
+            CheckTextLengths(items[i], &at, fileLabel);
+        }
     }
 }
 
@@ -454,7 +473,7 @@ void SceneLoader::Bind(Scene& scene, const std::string& text, const std::string&
     } catch (const json::exception& e) {  // a number beyond a double, say
         throw SceneError(fileLabel, "", "unusable JSON: " + Excerpt(e.what(), 120));
     }
-    CheckTextLengths(document, "", fileLabel);
+    CheckTextLengths(document, nullptr, fileLabel);
     BuildContext context(scene, fileLabel, assetRoot, false);
     const FieldReader root(context, "");
     if (!document.is_object()) root.Expected("a scene object", document);

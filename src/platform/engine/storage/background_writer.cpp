@@ -61,8 +61,10 @@ void BackgroundWriter::Wait() {
 }
 
 std::optional<std::string> BackgroundWriter::TakeResult(bool* idle) {
+    if (!idle && !hasResult_.load(std::memory_order_acquire)) return std::nullopt;
     std::lock_guard lock(mutex_);
     if (idle) *idle = !hasPending_ && !busy_;
+    hasResult_.store(false, std::memory_order_relaxed);
     return std::exchange(result_, std::nullopt);
 }
 
@@ -92,6 +94,7 @@ void BackgroundWriter::WritePending(std::unique_lock<std::mutex>& lock) {
     busy_ = false;
     failed_ = !failure.empty() && !hasPending_;
     result_ = std::move(failure);
+    hasResult_.store(true, std::memory_order_release);
     changed_.notify_all();
 }
 

@@ -8,6 +8,7 @@
 // before each write (moving older copies of the file aside).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -66,6 +67,7 @@ private:
     bool failed_ = false;   // inFlight_ holds a snapshot that failed and nothing newer came
     bool stopping_ = false;
     std::optional<std::string> result_;
+    std::atomic<bool> hasResult_{false};  // result_ holds one: a look without `idle` takes no lock
     std::thread thread_;
 };
 

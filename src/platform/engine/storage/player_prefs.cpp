@@ -66,6 +66,9 @@ struct Store {
     fs::path Damaged() const { return folder / (std::string(kFileName) + ".damaged"); }
 };
 
+// Moves whenever an entry may have changed (PlayerPrefs::Revision).
+std::uint64_t revision = 0;
+
 Store& TheStore() {
     static Store store;
     return store;
@@ -182,6 +185,7 @@ Loaded Load(const fs::path& file) {
 
 void PlayerPrefs::Open(const fs::path& dataDir) {
     Close();
+    ++revision;  // also when the folder cannot be made: Close forgot the entries
     Store& store = TheStore();
     store.folder = dataDir.empty() ? fs::path(".") : dataDir;
     store.open = true;
@@ -209,7 +213,10 @@ void PlayerPrefs::Open(const fs::path& dataDir) {
 void PlayerPrefs::Close() {
     Save();
     TheStore() = Store{};
+    ++revision;
 }
+
+std::uint64_t PlayerPrefs::Revision() { return revision; }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     const auto& entries = TheStore().entries;
@@ -231,6 +238,7 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
         found->second = value;
     }
     store.dirty = true;
+    ++revision;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string defaultValue) {
@@ -255,6 +263,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
         found->second = std::string(value);
     }
     store.dirty = true;
+    ++revision;
 }
 
 std::string PlayerPrefs::Text() {
@@ -272,6 +281,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     Entries::node_type entry = store.entries.extract(found);
     if (store.spares.size() < kSpareEntries) store.spares.push_back(std::move(entry));
     store.dirty = true;
+    ++revision;
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -279,6 +289,7 @@ void PlayerPrefs::DeleteAll() {
     if (store.entries.empty()) return;
     store.entries.clear();
     store.dirty = true;
+    ++revision;
 }
 
 namespace {

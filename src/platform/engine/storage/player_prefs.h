@@ -13,6 +13,7 @@
 // is and the store writes nothing over it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ public:
     /// True when entries changed since they were last written or handed to the writer thread
     /// (always so for changes made before Open, which are never written).
     static bool Dirty();
+
+    /// A number that moves whenever an entry may have changed (a set, a delete, an Open or a
+    /// Close), so that a value read often can be kept until it does.
+    static std::uint64_t Revision();
 };
 
 }  // namespace engine

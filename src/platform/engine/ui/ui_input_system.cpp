@@ -50,8 +50,8 @@ void UiInputSystem::BeginFrame(Scene& scene) {
         }
         if (press == presses_.end()) continue;
         Button* button = press->button.get();
-        const bool inside = button && button->sceneObject()->GetComponent<RectTransform>() &&
-                            button->sceneObject()->GetComponent<RectTransform>()->ContainsScreenPoint(touch.position, viewSize);
+        const RectTransform* rect = button ? button->sceneObject()->GetComponent<RectTransform>() : nullptr;
+        const bool inside = rect && rect->ContainsScreenPoint(touch.position, viewSize);
         if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
             if (button) button->SetPressed(inside);
             continue;

@@ -37,6 +37,7 @@ public:
 
     /// Once a frame: see localclient::JsonDataFile::Poll.
     void Poll(std::chrono::steady_clock::time_point now) { file_.Poll(now); }
+    bool Waiting() const { return file_.Waiting(); }
     /// Waits for the last write; false when it failed.
     bool Flush() { return file_.Flush(); }
 

@@ -189,9 +189,11 @@ void LocalGameServicesClient::LoadUsers(std::vector<std::string> ids, ProfilesLo
 }
 
 void LocalGameServicesClient::BeginFrame(engine::Scene& scene, double seconds) {
-    const auto now = std::chrono::steady_clock::now();
-    leaderboards_.Poll(now);
-    achievements_.Poll(now);
+    if (leaderboards_.Waiting() || achievements_.Waiting()) {  // the clock is read only then
+        const auto now = std::chrono::steady_clock::now();
+        leaderboards_.Poll(now);
+        achievements_.Poll(now);
+    }
     queue_.RunFrame(scene.clock().frameCount(), seconds);
     screen_.IsOpen();  // gives the back action back when the screen's scene went away
     if (wanted_ != Screen::None) {
