@@ -65,7 +65,7 @@ std::string PointerToken(const std::string& key) {
 // nesting is checked before, so the walk's depth is bounded.
 /// Where a value lies in the document: its key or index in its parent's, up to the root (null).
 /// The JSON pointer is spelt out only for a refusal: made for every value, it cost a scene's
-/// load 0.4 ms.
+/// load 0.2 ms (bench_replay_verify).
 struct ValuePlace {
     const ValuePlace* parent;
     const std::string* key;  // null for an array's item
