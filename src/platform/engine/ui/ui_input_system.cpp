@@ -44,13 +44,14 @@ void UiInputSystem::BeginFrame(Scene& scene) {
             CanvasElementsInDrawOrder(scene, elements_);
             if (Button* button = ButtonAt(elements_, touch.position, viewSize)) {
                 button->SetPressed(true);
-                presses_.push_back({touch.fingerId, Ref<Button>(button)});
+                presses_.push_back({touch.fingerId, Ref<Button>(button),
+                                    Ref<RectTransform>(button->sceneObject()->GetComponent<RectTransform>())});
             }
             continue;
         }
         if (press == presses_.end()) continue;
         Button* button = press->button.get();
-        const RectTransform* rect = button ? button->sceneObject()->GetComponent<RectTransform>() : nullptr;
+        const RectTransform* rect = button ? press->rect.get() : nullptr;
         const bool inside = rect && rect->ContainsScreenPoint(touch.position, viewSize);
         if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
             if (button) button->SetPressed(inside);

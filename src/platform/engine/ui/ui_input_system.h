@@ -24,6 +24,7 @@ private:
     struct Press {
         int fingerId;
         Ref<Button> button;
+        Ref<RectTransform> rect;  // the button's, found when pressed rather than at every move
     };
     std::vector<Press> presses_;
     std::vector<CanvasElement> elements_;  // kept to reuse its storage from touch to touch
