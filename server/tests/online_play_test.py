@@ -164,4 +164,6 @@ except BaseException:
     raise
 finally:
     subprocess.run([os.path.join(root, "tools/server.sh"), "stop", state], env=env, capture_output=True)
+    # The cluster may live in a folder of its own outside the state folder (pg_cluster.sh).
+    subprocess.run([os.path.join(root, "tools/pg_cluster.sh"), "remove", state], capture_output=True)
     shutil.rmtree(scratch, ignore_errors=True)

@@ -3,6 +3,7 @@
 plain HTTP there), and refuses to serve plain HTTP on an address other than loopback."""
 import json
 import os
+import shutil
 import ssl
 import subprocess
 import sys
@@ -46,3 +47,4 @@ try:
 finally:
     process.terminate()
     process.wait()
+    shutil.rmtree(folder, ignore_errors=True)

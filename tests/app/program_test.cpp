@@ -1,7 +1,6 @@
 // The built program, run as a player or a script would: a headless fixed-step run of the sample
 // scene, broken scene files, and a bad command line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +18,11 @@ namespace fs = std::filesystem;
 using Outcome = support::ProgramRun;
 using support::RunProgram;
 
-fs::path WorkDir() { return fs::temp_directory_path() / ("sploof-app-" + std::to_string(::getpid())); }
+// A folder of this test process's own, removed when it ends.
+const fs::path& WorkDir() {
+    static const support::TempFolder folder("app");
+    return folder.path();
+}
 
 // The player's files of a run go to a scratch folder, never the user's own.
 std::string DataDir() { return (WorkDir() / "data").string(); }
