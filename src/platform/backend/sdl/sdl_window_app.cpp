@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/backend/sdl/sdl_audio_output.h"
-#include "platform/backend/sdl/sdl_mixer_library.h"
+#include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/sdl_window_renderer.h"
+#include "platform/engine/audio/audio_output.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/text_excerpt.h"
 #include "platform/engine/core/time.h"
-#include "platform/engine/input/input_system.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/scenefile/scene_switch.h"
 
@@ -44,28 +43,15 @@ std::unique_ptr<SdlWindowApp> SdlWindowApp::Open(RunSettings settings, std::stri
     const WindowRenderer made =
         CreateWindowRenderer(app->window_, app->settings_.renderer, app->DisplayRunsAtSixtyHertz(), error);
     if (!made.renderer) return nullptr;
-    app->renderer_ = made.renderer;
     app->vsyncPaces_ = made.vsync;
     engine::Debug::Log("Window: {}; paced by {}", made.path,
                        app->vsyncPaces_ ? "the display's vsync at 60 Hz" : "the clock at 60 frames a second");
-    app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
-
-    // Opened while the rest is set up and the first frame drawn.
-    auto audio = std::make_unique<SdlAudioOutput>(SdlMixerLibrary::FileName());
-    app->audio_ = audio.get();
-
-    app->scene_ = MakeDrawnScene(*app->sceneRenderer_, std::move(audio));
-    app->inputSystem_ = &engine::InputSystem::Of(*app->scene_);
-    engine::Application::SetBackend(&app->application_);
-    app->input_.FollowWindow(app->window_, *app->inputSystem_);
+    app->drawn_ = std::make_unique<SdlDrawnWindow>(app->window_, made.renderer);
     return app;
 }
 
 SdlWindowApp::~SdlWindowApp() {
-    engine::Application::SetBackend(nullptr);
-    scene_.reset();
-    sceneRenderer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    drawn_.reset();
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -82,7 +68,7 @@ void SdlWindowApp::CheckVsyncPace(Clock::time_point start) {
     const std::chrono::duration<double> period = (start - vsyncSince_) / kVsyncCheckFrames;
     vsyncFrames_ = 0;
     if (period >= kShortestVsyncPeriod) return;
-    SDL_RenderSetVSync(renderer_, 0);
+    SDL_RenderSetVSync(drawn_->renderer(), 0);
     vsyncPaces_ = false;
     engine::Debug::Log("Window: vsync came every {:.1f} ms, faster than 60 frames a second; paced by the clock now",
                        period.count() * 1000);
@@ -107,7 +93,7 @@ bool SdlWindowApp::HandleEvent(const SDL_Event& event) {
                 if (Replaying()) {
                     viewStale_ = true;  // the game's screen keeps the recorded size
                 } else {
-                    input_.FollowWindow(window_, *inputSystem_);
+                    drawn_->FollowWindow();
                 }
                 break;
             default: break;
@@ -128,17 +114,17 @@ int SdlWindowApp::Run() {
         while (running && SDL_PollEvent(&event)) {
             running = HandleEvent(event);
             if (!running || Replaying()) continue;
-            if (!SdlInput::BackTakenByOverlay(event, *inputSystem_)) input_.Feed(event, *inputSystem_);
+            drawn_->Feed(event);
         }
         if (viewStale_ && !Replaying()) {
             viewStale_ = false;
-            input_.FollowWindow(window_, *inputSystem_);
+            drawn_->FollowWindow();
         }
         if (!running || engine::Application::quitRequested()) break;  // a quit asked for while paused too
         const bool shouldPause = !focused_ || minimised_;
         if (shouldPause != paused) {
             paused = shouldPause;
-            audio_->SetPaused(paused);
+            drawn_->audio().SetPaused(paused);
             engine::Debug::Log(paused ? "Window: paused" : "Window: resumed");
         }
         if (paused) {
@@ -154,9 +140,9 @@ int SdlWindowApp::Run() {
         last = start;
         double seconds = settings_.fixedDt.value_or(frame == 0 ? kDefaultFrameSeconds : measured);
         if (Replaying() && !settings_.recordedFrame(seconds)) break;
-        scene_->Frame(seconds);
+        scene().Frame(seconds);
         if (settings_.frameEnd) settings_.frameEnd();
-        if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {
+        if (const std::string refused = engine::SceneSwitch::ApplyPending(scene()); !refused.empty()) {
             std::fprintf(stderr, "sploof: %s\n", refused.c_str());
         }
         ++frame;
@@ -165,8 +151,7 @@ int SdlWindowApp::Run() {
             if (!SaveScreenshot()) status = 1;
             screenshotTaken = true;
         }
-        SDL_RenderPresent(renderer_);  // with vsync, waits for the display
-        sceneRenderer_->Prepare(*scene_);  // a new scene's first picture is out: its coming texts next
+        drawn_->Present();
         if (engine::Application::quitRequested()) break;
         if (vsyncPaces_) continue;
         // Paced against deadlines a period apart, so that late wake-ups and the time spent
@@ -180,10 +165,10 @@ int SdlWindowApp::Run() {
             std::this_thread::sleep_until(deadline);
         }
     }
-    scene_->ApplicationQuit();
+    scene().ApplicationQuit();
     if (settings_.quit) settings_.quit();
-    if (!settings_.screenshot.empty() && !screenshotTaken && renderer_) {  // ended early: the last state, drawn again
-        sceneRenderer_->Draw(*scene_);
+    if (!settings_.screenshot.empty() && !screenshotTaken) {  // ended early: the last state, drawn again
+        drawn_->sceneRenderer().Draw(scene());
         if (!SaveScreenshot()) status = 1;
     }
     return status;
@@ -191,7 +176,7 @@ int SdlWindowApp::Run() {
 
 bool SdlWindowApp::SaveScreenshot() {
     std::string error;
-    if (sceneRenderer_->SavePng(settings_.screenshot, error)) return true;
+    if (drawn_->sceneRenderer().SavePng(settings_.screenshot, error)) return true;
     std::fprintf(stderr, "sploof: cannot write the screenshot %s: %s\n", engine::Quoted(settings_.screenshot).c_str(),
                  engine::ReasonWithout(error, settings_.screenshot).c_str());
     return false;

@@ -19,16 +19,8 @@
 #include <string>
 
 #include "platform/backend/app_host.h"
-#include "platform/backend/sdl/sdl_application_backend.h"
-#include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/sdl_drawn_window.h"
 #include "platform/backend/sdl/sdl_libraries.h"
-#include "platform/backend/sdl/sdl_scene_renderer.h"
-
-namespace engine {
-class AudioOutput;
-class InputSystem;
-class Scene;
-}  // namespace engine
 
 namespace backend {
 
@@ -39,7 +31,7 @@ public:
     static std::unique_ptr<SdlWindowApp> Open(RunSettings settings, std::string& error);
     ~SdlWindowApp() override;
 
-    engine::Scene& scene() override { return *scene_; }
+    engine::Scene& scene() override { return drawn_->scene(); }
     /// Runs frames until the window closes, the game quits or the frame count is reached; the
     /// exit status (1 when the screenshot could not be written).
     int Run() override;
@@ -59,13 +51,7 @@ private:
     RunSettings settings_;
     std::unique_ptr<SdlLibraries> libraries_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
-    SdlApplicationBackend application_;
-    SdlInput input_;
-    engine::InputSystem* inputSystem_ = nullptr;
-    engine::AudioOutput* audio_ = nullptr;
-    std::unique_ptr<engine::Scene> scene_;  // goes before the devices its systems use
+    std::unique_ptr<SdlDrawnWindow> drawn_;  // goes before the window
     bool focused_ = true;  // without a window manager no focus event ever comes
     bool minimised_ = false;
     bool viewStale_ = false;  // the window changed size during a replay

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/backend/sdl/sdl_audio_output.h"
-#include "platform/backend/sdl/sdl_mixer_library.h"
+#include "platform/backend/sdl/sdl_input.h"
+#include "platform/engine/audio/audio_output.h"
 #include "platform/engine/core/debug_log.h"
 #include "platform/engine/core/scene.h"
-#include "platform/engine/input/input_system.h"
 #include "platform/engine/scenefile/scene_switch.h"
 
 namespace backend {
@@ -38,29 +37,18 @@ std::unique_ptr<WebApp> WebApp::Open(RunSettings settings, std::string& error) {
         error = std::string("cannot use the canvas: ") + SDL_GetError();
         return nullptr;
     }
-    app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!app->renderer_) app->renderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!app->renderer_) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
         error = std::string("cannot draw in the canvas: ") + SDL_GetError();
         return nullptr;
     }
-    app->sceneRenderer_ = std::make_unique<SdlSceneRenderer>(app->renderer_);
-
-    auto audio = std::make_unique<SdlAudioOutput>(SdlMixerLibrary::FileName());
-    app->audio_ = audio.get();
-
-    app->scene_ = MakeDrawnScene(*app->sceneRenderer_, std::move(audio));
-    app->inputSystem_ = &engine::InputSystem::Of(*app->scene_);
-    engine::Application::SetBackend(&app->application_);
-    app->input_.FollowWindow(app->window_, *app->inputSystem_);
+    app->drawn_ = std::make_unique<SdlDrawnWindow>(app->window_, renderer);
     return app;
 }
 
 WebApp::~WebApp() {
-    engine::Application::SetBackend(nullptr);
-    scene_.reset();
-    sceneRenderer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    drawn_.reset();
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -72,7 +60,7 @@ bool WebApp::HandleEvent(const SDL_Event& event) {
             case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; break;
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED: hidden_ = false; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: input_.FollowWindow(window_, *inputSystem_); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: drawn_->FollowWindow(); break;
             default: break;
         }
     }
@@ -95,10 +83,10 @@ bool WebApp::RunFrame() {
     const bool wasHidden = hidden_;
     while (SDL_PollEvent(&event)) {
         if (!HandleEvent(event)) return false;
-        if (!SdlInput::BackTakenByOverlay(event, *inputSystem_)) input_.Feed(event, *inputSystem_);
+        drawn_->Feed(event);
     }
     if (hidden_ != wasHidden) {
-        audio_->SetPaused(hidden_);
+        drawn_->audio().SetPaused(hidden_);
         engine::Debug::Log(hidden_ ? "Window: paused" : "Window: resumed");
     }
     const double now = emscripten_get_now();
@@ -109,14 +97,13 @@ bool WebApp::RunFrame() {
     const double gap = last_ > 0.0 ? now - last_ : 0.0;
     last_ = now;
     const double measured = gap > 0.0 && gap < kMaxFrameMilliseconds ? gap / 1000.0 : kDefaultFrameSeconds;
-    scene_->Frame(settings_.fixedDt.value_or(measured));
+    scene().Frame(settings_.fixedDt.value_or(measured));
     if (settings_.frameEnd) settings_.frameEnd();
-    if (const std::string refused = engine::SceneSwitch::ApplyPending(*scene_); !refused.empty()) {
+    if (const std::string refused = engine::SceneSwitch::ApplyPending(scene()); !refused.empty()) {
         std::fprintf(stderr, "sploof: %s\n", refused.c_str());
     }
     ++frame_;
-    SDL_RenderPresent(renderer_);
-    sceneRenderer_->Prepare(*scene_);  // a new scene's first picture is out: its coming texts next
+    drawn_->Present();
     if (engine::Application::quitRequested()) return false;
     return !settings_.frames || frame_ < *settings_.frames;
 }

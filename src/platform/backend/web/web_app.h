@@ -13,16 +13,8 @@
 #include <string>
 
 #include "platform/backend/app_host.h"
-#include "platform/backend/sdl/sdl_application_backend.h"
-#include "platform/backend/sdl/sdl_input.h"
+#include "platform/backend/sdl/sdl_drawn_window.h"
 #include "platform/backend/sdl/sdl_libraries.h"
-#include "platform/backend/sdl/sdl_scene_renderer.h"
-
-namespace engine {
-class AudioOutput;
-class InputSystem;
-class Scene;
-}  // namespace engine
 
 namespace backend {
 
@@ -33,7 +25,7 @@ public:
     static std::unique_ptr<WebApp> Open(RunSettings settings, std::string& error);
     ~WebApp() override;
 
-    engine::Scene& scene() override { return *scene_; }
+    engine::Scene& scene() override { return drawn_->scene(); }
     /// Hands the frames to the browser and does not return (the caller's stack stays as it is).
     int Run() override;
 
@@ -50,13 +42,7 @@ private:
     RunSettings settings_;
     std::unique_ptr<SdlLibraries> libraries_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlSceneRenderer> sceneRenderer_;
-    SdlApplicationBackend application_;
-    SdlInput input_;
-    engine::InputSystem* inputSystem_ = nullptr;
-    engine::AudioOutput* audio_ = nullptr;
-    std::unique_ptr<engine::Scene> scene_;  // goes before the devices its systems use
+    std::unique_ptr<SdlDrawnWindow> drawn_;  // goes before the window
     std::int64_t frame_ = 0;
     double last_ = 0.0;  // when the last frame started, in milliseconds; 0 before the first
     bool hidden_ = false;
